@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace mosswick {
+
+// A buffered stream of input bytes that ends at its last byte or at the first Ctrl-Z,
+// with one byte of put-back; derived sources say where the next block comes from.
+class ByteSource {
+ public:
+  static constexpr int kEnd = -1;
+  static constexpr unsigned char kCtrlZ = 26;
+
+  explicit ByteSource(size_t blockSize) : buffer_(blockSize) {}
+  virtual ~ByteSource() = default;
+  ByteSource(const ByteSource&) = delete;
+  ByteSource& operator=(const ByteSource&) = delete;
+
+  // The next byte, or kEnd; after a Ctrl-Z every read gives kEnd.
+  int next() {
+    if (cursor_ == limit_ && !refill()) return kEnd;
+    const unsigned char c = static_cast<unsigned char>(*cursor_++);
+    if (c == kCtrlZ) {
+      markEnded();
+      return kEnd;
+    }
+    return c;
+  }
+
+  // Puts back the byte last read by next(), which did not report the end.
+  void putBack() { --cursor_; }
+
+  // The unread bytes of the current block, for readers that scan ahead in bulk.
+  const char* cursor() const { return cursor_; }
+  const char* limit() const { return limit_; }
+
+  // Consumes bytes up to p, which lies between cursor() and limit() and holds no Ctrl-Z.
+  void advanceTo(const char* p) { cursor_ = p; }
+
+  // Loads the next block when the current one is used up; false at the end.
+  bool refill();
+
+ protected:
+  // Fills dst with up to capacity bytes; 0 at the end of the bytes.
+  virtual size_t readBlock(char* dst, size_t capacity) = 0;
+
+ private:
+  void markEnded() {
+    ended_ = true;
+    cursor_ = limit_ = buffer_.data();
+  }
+
+  std::vector<char> buffer_;
+  const char* cursor_ = nullptr;
+  const char* limit_ = nullptr;
+  bool ended_ = false;
+};
+
+}  // namespace mosswick

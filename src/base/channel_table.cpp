@@ -1,0 +1,128 @@
+#include "base/channel_table.h"
+
+#include "base/error.h"
+#include "base/item_reader.h"
+#include "base/number_text.h"
+
+namespace mosswick {
+namespace {
+
+class InputChannelSource : public ByteSource {
+ public:
+  explicit InputChannelSource(std::unique_ptr<InputFile> file)
+      : ByteSource(ChannelTable::kInputBlockSize), file_(std::move(file)) {}
+
+ protected:
+  size_t readBlock(char* dst, size_t capacity) override { return file_->read(dst, capacity); }
+
+ private:
+  std::unique_ptr<InputFile> file_;
+};
+
+}  // namespace
+
+struct ChannelTable::Channel {
+  bool forOutput = false;
+  std::string identity;
+  std::unique_ptr<InputChannelSource> input;
+  std::unique_ptr<OutputFile> output;
+  std::string pending;
+};
+
+ChannelTable::ChannelTable(FileSystem& fileSystem) : fileSystem_(fileSystem) {}
+
+ChannelTable::~ChannelTable() = default;
+
+void ChannelTable::checkFree(int channel, Operation operation) const {
+  if (channel < 1 || channel > kChannels) raiseError(kBadFileNameOrNumber, operation);
+  if (channels_[channel]) raiseError(kFileAlreadyOpen, operation);
+}
+
+void ChannelTable::openInput(std::string_view path, int channel) {
+  checkFree(channel, Operation::kOpenInput);
+  auto opened = std::make_unique<Channel>();
+  opened->input = std::make_unique<InputChannelSource>(fileSystem_.openInput(path));
+  channels_[channel] = std::move(opened);
+}
+
+void ChannelTable::openOutput(std::string_view path, int channel) {
+  checkFree(channel, Operation::kOpenOutput);
+  bool anyOutputOpen = false;
+  for (const auto& other : channels_) anyOutputOpen = anyOutputOpen || (other && other->forOutput);
+  std::string identity;
+  if (anyOutputOpen) {
+    identity = fileSystem_.identity(path);
+    for (const auto& other : channels_) {
+      if (other && other->forOutput && other->identity == identity) {
+        raiseError(kFileAlreadyOpen, Operation::kOpenOutput);
+      }
+    }
+  }
+  auto opened = std::make_unique<Channel>();
+  opened->output = fileSystem_.openOutput(path);
+  opened->forOutput = true;
+  opened->identity = identity.empty() ? fileSystem_.identity(path) : std::move(identity);
+  channels_[channel] = std::move(opened);
+}
+
+ChannelTable::Channel& ChannelTable::openChannel(int channel, bool forOutput) {
+  const Operation operation = forOutput ? Operation::kWrite : Operation::kRead;
+  if (channel < 1 || channel > kChannels || !channels_[channel]) {
+    raiseError(kBadFileNameOrNumber, operation);
+  }
+  Channel& open = *channels_[channel];
+  if (open.forOutput != forOutput) raiseError(kBadFileMode, operation);
+  return open;
+}
+
+void ChannelTable::flush(Channel& channel) {
+  if (channel.pending.empty()) return;
+  std::string block;
+  block.swap(channel.pending);
+  channel.output->write(block.data(), block.size());
+}
+
+void ChannelTable::closeAll() {
+  for (auto& channel : channels_) {
+    if (!channel) continue;
+    std::unique_ptr<Channel> closing = std::move(channel);
+    if (closing->forOutput) {
+      flush(*closing);
+      closing->output->commit();
+    }
+  }
+}
+
+void ChannelTable::abandonAll() {
+  for (auto& channel : channels_) channel.reset();
+}
+
+ByteSource& ChannelTable::input(int channel) { return *openChannel(channel, false).input; }
+
+Text ChannelTable::readTextItem(int channel) { return mosswick::readTextItem(input(channel)); }
+
+Single ChannelTable::readNumberItem(int channel) {
+  return mosswick::readNumberItem(input(channel));
+}
+
+void ChannelTable::writeText(int channel, std::string_view t) {
+  Channel& open = openChannel(channel, true);
+  while (!t.empty()) {
+    const size_t room = kOutputBufferSize - open.pending.size();
+    const size_t part = std::min(room, t.size());
+    open.pending.append(t.substr(0, part));
+    t.remove_prefix(part);
+    if (open.pending.size() == kOutputBufferSize) flush(open);
+  }
+}
+
+void ChannelTable::writeLine(int channel, std::string_view t) {
+  writeText(channel, t);
+  writeText(channel, "\r\n");
+}
+
+void ChannelTable::writeNumberLine(int channel, Single x) {
+  writeLine(channel, printedNumber(x));
+}
+
+}  // namespace mosswick

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/byte_source.h"
+#include "base/error.h"
+#include "base/file_system.h"
+#include "base/number.h"
+#include "base/text.h"
+
+namespace mosswick {
+
+// The numbered file channels 1 to 255, each open for input or output or closed.
+class ChannelTable {
+ public:
+  static constexpr int kChannels = 255;
+  static constexpr size_t kOutputBufferSize = 512;
+  static constexpr size_t kInputBlockSize = 64 * 1024;
+
+  explicit ChannelTable(FileSystem& fileSystem);
+  ~ChannelTable();
+
+  // Opens an existing file for reading on the channel (52, 55, 53, 75, 76, ...).
+  void openInput(std::string_view path, int channel);
+  // Creates or empties the file for writing on the channel (52, 55, 75, 76, ...).
+  void openOutput(std::string_view path, int channel);
+  // Writes out and closes every open channel.
+  void closeAll();
+  // Closes every channel, dropping each unfinished output so that its target stays as it was.
+  void abandonAll();
+
+  // The byte stream of an input channel (52 when closed, 54 when open for output).
+  ByteSource& input(int channel);
+  Text readTextItem(int channel);
+  Single readNumberItem(int channel);
+
+  // Writes the bytes of t (52 when closed, 54 when open for input).
+  void writeText(int channel, std::string_view t);
+  void writeLine(int channel, std::string_view t);
+  // Writes the printed number of x and a line end.
+  void writeNumberLine(int channel, Single x);
+
+ private:
+  struct Channel;
+  Channel& openChannel(int channel, bool forOutput);
+  void checkFree(int channel, Operation operation) const;
+  void flush(Channel& channel);
+
+  FileSystem& fileSystem_;
+  std::array<std::unique_ptr<Channel>, kChannels + 1> channels_;
+};
+
+}  // namespace mosswick

@@ -1,0 +1,52 @@
+#include "base/clock.h"
+
+#include <ctime>
+
+namespace mosswick {
+
+ClockReading SystemClock::now() {
+  timespec moment;
+  ::clock_gettime(CLOCK_REALTIME, &moment);
+  // Breaking the time down is costly, and a busy scan reads the clock for every caller.
+  if (moment.tv_sec != cachedSecond_) {
+    std::tm local;
+    const time_t seconds = moment.tv_sec;
+    ::localtime_r(&seconds, &local);
+    cached_ = {local.tm_hour, local.tm_min, local.tm_sec, 0};
+    cachedSecond_ = moment.tv_sec;
+  }
+  ClockReading reading = cached_;
+  reading.hundredths = static_cast<int>(moment.tv_nsec / 10000000);
+  return reading;
+}
+
+namespace {
+
+void appendTwoDigits(Text& text, int value) {
+  text += static_cast<char>('0' + value / 10 % 10);
+  text += static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+Text timeOfDay(Clock& clock) {
+  ClockReading reading = clock.now();
+  if (reading.hundredths >= 50) ++reading.seconds;
+  if (reading.seconds >= 60) {
+    reading.seconds -= 60;
+    ++reading.minutes;
+  }
+  if (reading.minutes >= 60) {
+    reading.minutes -= 60;
+    ++reading.hours;
+  }
+  Text text;
+  appendTwoDigits(text, reading.hours);
+  text += ':';
+  appendTwoDigits(text, reading.minutes);
+  text += ':';
+  appendTwoDigits(text, reading.seconds);
+  return text;
+}
+
+}  // namespace mosswick

@@ -1,0 +1,110 @@
+#include "base/dos_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "base/error.h"
+
+namespace mosswick {
+namespace {
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool isDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string_view> componentsOf(std::string_view path) {
+  std::vector<std::string_view> components;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || isSeparator(path[i])) {
+      if (i > start) components.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return components;
+}
+
+// The entry of directory that matches name ignoring case, the first in byte order.
+std::optional<std::string> caseInsensitiveMatch(const std::string& directory,
+                                                std::string_view name) {
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view candidate = entry->d_name;
+    if (equalIgnoringCase(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  ::closedir(listing);
+  return best;
+}
+
+std::string child(const std::string& directory, std::string_view name) {
+  if (directory.empty() || directory.back() == '/') return directory + std::string(name);
+  return directory + "/" + std::string(name);
+}
+
+std::string resolveComponent(const std::string& directory, std::string_view name) {
+  std::string exact = child(directory, name);
+  if (exists(exact)) return exact;
+  if (auto match = caseInsensitiveMatch(directory, name)) return child(directory, *match);
+  return exact;
+}
+
+}  // namespace
+
+std::string driveRoot(char letter, const EnvironmentLookup& environment) {
+  const char drive = upperAscii(letter);
+  if (auto mapped = environment(std::string("MOSSWICK_DRIVE_") + drive)) return *mapped;
+  if (drive == 'C') {
+    if (auto home = environment("HOME")) return *home + "/.dosemu/drive_c";
+  }
+  raiseError(kDeviceUnavailable, Operation::kOpenInput);
+}
+
+std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment) {
+  std::string base;
+  if (dosPath.size() >= 2 && dosPath[1] == ':' && upperAscii(dosPath[0]) >= 'A' &&
+      upperAscii(dosPath[0]) <= 'Z') {
+    base = driveRoot(dosPath[0], environment);
+    dosPath.remove_prefix(2);
+  } else if (!dosPath.empty() && isSeparator(dosPath.front())) {
+    base = driveRoot('C', environment);
+  } else {
+    base = ".";
+  }
+  if (!isDirectory(base)) raiseError(kPathNotFound, Operation::kOpenInput);
+
+  const std::vector<std::string_view> components = componentsOf(dosPath);
+  std::string path = base;
+  for (size_t i = 0; i < components.size(); ++i) {
+    path = resolveComponent(path, components[i]);
+    if (i + 1 < components.size() && !isDirectory(path)) {
+      raiseError(kPathNotFound, Operation::kOpenInput);
+    }
+  }
+  return path;
+}
+
+}  // namespace mosswick

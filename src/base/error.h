@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace mosswick {
+
+// The numbered run-time errors of the system.
+enum ErrorCode : int {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kDivisionByZero = 11,
+  kTypeMismatch = 13,
+  kOutOfStringSpace = 14,
+  kDeviceTimeout = 24,
+  kDeviceFault = 25,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kTooManyFiles = 67,
+  kDeviceUnavailable = 68,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+};
+
+// Where an error was raised; shown as the location of the fatal error report.
+enum class Operation : std::uint16_t {
+  kText = 0x0101,
+  kNumber = 0x0102,
+  kItemReader = 0x0103,
+  kOpenInput = 0x0201,
+  kOpenOutput = 0x0202,
+  kRead = 0x0203,
+  kWrite = 0x0204,
+  kClose = 0x0205,
+  kScreen = 0x0301,
+  kCopy = 0x0206,
+};
+
+// The one error type of the program: a numbered error on its way to the trap.
+class BasicError {
+ public:
+  BasicError(int code, Operation operation) : code_(code), operation_(operation) {}
+  int code() const { return code_; }
+  Operation operation() const { return operation_; }
+
+ private:
+  int code_;
+  Operation operation_;
+};
+
+// Raises the numbered error; control never comes back.
+[[noreturn]] void raiseError(int code, Operation operation);
+
+// The fixed message of an error code, "Unprintable error" for a code without one.
+std::string_view errorMessage(int code);
+
+}  // namespace mosswick

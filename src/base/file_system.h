@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mosswick {
+
+// A file opened for reading; read errors are raised as numbered errors.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  // Fills dst with up to capacity bytes; 0 at the end of the file.
+  virtual size_t read(char* dst, size_t capacity) = 0;
+};
+
+// A file being written in the place of its target; the target changes only at commit,
+// and a file destroyed without commit leaves the target as it was and nothing behind.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  // Writes all n bytes or raises the numbered error (61 when the disk is full).
+  virtual void write(const char* src, size_t n) = 0;
+  // Puts what was written in the place of the target.
+  virtual void commit() = 0;
+};
+
+// The files of the DOS drives, addressed by DOS paths; refusals are raised as numbered errors.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  // Opens an existing file (53, 75, 76 and the rest of the error table).
+  virtual std::unique_ptr<InputFile> openInput(std::string_view dosPath) = 0;
+  // Opens a file to create or replace (75, 76 and the rest of the error table).
+  virtual std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) = 0;
+  // A name of the file that a path reaches, the same for every spelling of that path.
+  virtual std::string identity(std::string_view dosPath) = 0;
+  // Copies a file that exists and is not empty over the backup path; does nothing otherwise.
+  virtual void keepBackup(std::string_view dosPath, std::string_view backupDosPath) = 0;
+};
+
+}  // namespace mosswick

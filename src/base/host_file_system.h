@@ -1,0 +1,25 @@
+#pragma once
+
+#include "base/dos_path.h"
+#include "base/file_system.h"
+
+namespace mosswick {
+
+// The DOS drives on the host's own file system, through the drive mapping.
+class HostFileSystem : public FileSystem {
+ public:
+  explicit HostFileSystem(EnvironmentLookup environment) : environment_(std::move(environment)) {}
+
+  std::unique_ptr<InputFile> openInput(std::string_view dosPath) override;
+  std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) override;
+  std::string identity(std::string_view dosPath) override;
+  void keepBackup(std::string_view dosPath, std::string_view backupDosPath) override;
+
+ private:
+  EnvironmentLookup environment_;
+};
+
+// The process environment.
+EnvironmentLookup processEnvironment();
+
+}  // namespace mosswick

@@ -1,0 +1,147 @@
+#include "base/item_reader.h"
+
+#include "base/error.h"
+#include "base/numeric_value.h"
+
+namespace mosswick {
+namespace {
+
+constexpr int kSpace = ' ';
+constexpr int kComma = ',';
+constexpr int kReturn = '\r';
+constexpr int kLineFeed = '\n';
+constexpr int kQuote = '"';
+constexpr int kNul = 0;
+
+// Skips spaces and gives the first other byte; error 62 at the end of the file.
+int firstByteOfItem(ByteSource& source) {
+  int c = source.next();
+  while (c == kSpace) c = source.next();
+  if (c == ByteSource::kEnd) raiseError(kInputPastEndOfFile, Operation::kItemReader);
+  return c;
+}
+
+void appendChecked(Text& content, int c) {
+  if (content.size() >= static_cast<size_t>(kMaxTextLength)) {
+    raiseError(kIllegalFunctionCall, Operation::kItemReader);
+  }
+  content += static_cast<char>(c);
+}
+
+// Consumes the line feed that may follow a carriage return just consumed.
+void consumeLineFeedAfterReturn(ByteSource& source) {
+  const int c = source.next();
+  if (c != kLineFeed && c != ByteSource::kEnd) source.putBack();
+}
+
+// After an item ended by a space or a closing quote: skip spaces, then take a comma or a line end.
+void consumeItemEnd(ByteSource& source) {
+  int c = source.next();
+  while (c == kSpace) c = source.next();
+  if (c == kReturn) {
+    consumeLineFeedAfterReturn(source);
+  } else if (c != kComma && c != ByteSource::kEnd) {
+    source.putBack();
+  }
+}
+
+void readQuoted(ByteSource& source, Text& content) {
+  for (int c = source.next(); c != kQuote; c = source.next()) {
+    if (c == ByteSource::kEnd) return;
+    if (c != kNul) appendChecked(content, c);
+  }
+  consumeItemEnd(source);
+}
+
+// Collects an unquoted item; a line feed does not end it, nor a carriage return right after one.
+// Returns the byte that ended it.
+int readUnquoted(ByteSource& source, int c, Text& content, bool keepLineFeeds, bool spaceEnds) {
+  bool afterLineFeed = false;
+  for (;; c = source.next()) {
+    if (c == ByteSource::kEnd || c == kComma) return c;
+    if (c == kSpace && spaceEnds) return c;
+    if (c == kReturn && !afterLineFeed) return c;
+    if (c == kLineFeed) {
+      afterLineFeed = true;
+      if (keepLineFeeds) appendChecked(content, c);
+    } else if (c == kReturn) {
+      afterLineFeed = false;
+    } else if (c != kNul) {
+      afterLineFeed = false;
+      appendChecked(content, c);
+    }
+  }
+}
+
+void finishUnquoted(ByteSource& source, int ender) {
+  if (ender == kReturn) {
+    consumeLineFeedAfterReturn(source);
+  } else if (ender == kSpace) {
+    consumeItemEnd(source);
+  }
+}
+
+bool isSpecialInItem(unsigned char c) {
+  return c == kComma || c == kReturn || c == kLineFeed || c == kNul || c == ByteSource::kCtrlZ;
+}
+
+std::string_view trimmedUnquoted(std::string_view content) {
+  size_t first = 0;
+  while (first < content.size() &&
+         (content[first] == ' ' || content[first] == '\t' || content[first] == '\n')) {
+    ++first;
+  }
+  size_t last = content.size();
+  while (last > first && content[last - 1] == ' ') --last;
+  return content.substr(first, last - first);
+}
+
+// The common case: the whole item lies in the current block and ends at a comma or a
+// carriage return with no line feed, NUL or Ctrl-Z on the way. Gives it without copying.
+bool readPlainItemInBlock(ByteSource& source, std::string_view& item) {
+  const char* start = source.cursor() - 1;
+  const char* p = source.cursor();
+  const char* limit = source.limit();
+  while (p < limit && !isSpecialInItem(static_cast<unsigned char>(*p))) ++p;
+  if (p == limit || (*p != kComma && *p != kReturn)) return false;
+  if (p - start > kMaxTextLength) raiseError(kIllegalFunctionCall, Operation::kItemReader);
+  item = std::string_view(start, static_cast<size_t>(p - start));
+  source.advanceTo(p + 1);
+  return true;
+}
+
+}  // namespace
+
+std::string_view readTextItem(ByteSource& source, Text& scratch) {
+  const int first = firstByteOfItem(source);
+  scratch.clear();
+  if (first == kQuote) {
+    readQuoted(source, scratch);
+    return scratch;
+  }
+  std::string_view item;
+  if (!isSpecialInItem(static_cast<unsigned char>(first)) && readPlainItemInBlock(source, item)) {
+    if (item.data()[item.size()] == kReturn) {
+      // The line feed may lie in the next block, which replaces the one the item points into.
+      if (source.cursor() == source.limit()) item = scratch.assign(item);
+      consumeLineFeedAfterReturn(source);
+    }
+    return trimmedUnquoted(item);
+  }
+  finishUnquoted(source, readUnquoted(source, first, scratch, false, false));
+  return trimmedUnquoted(scratch);
+}
+
+Text readTextItem(ByteSource& source) {
+  Text scratch;
+  return Text(readTextItem(source, scratch));
+}
+
+Single readNumberItem(ByteSource& source) {
+  const int first = firstByteOfItem(source);
+  Text content;
+  finishUnquoted(source, readUnquoted(source, first, content, true, true));
+  return numericValue(content);
+}
+
+}  // namespace mosswick

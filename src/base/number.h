@@ -1,0 +1,23 @@
+#pragma once
+
+namespace mosswick {
+
+// Every numeric variable of the system is an IEEE single.
+using Single = float;
+
+// Intermediate results inside one expression keep a 64-bit mantissa.
+using Extended = long double;
+
+// Rounds an intermediate result to single as it is stored; error 6 beyond the single range.
+Single toSingle(Extended value);
+
+// The whole-number argument of a single: nearest, ties to even; error 6 outside -32768..32767.
+int wholeNumber(Extended value);
+
+// The largest whole number not greater than x.
+Single floorOf(Single x);
+
+// a / b held with a 64-bit mantissa; error 11 when b is 0.
+Extended divide(Extended a, Extended b);
+
+}  // namespace mosswick

@@ -1,0 +1,39 @@
+#include "base/text.h"
+
+#include "base/error.h"
+
+namespace mosswick {
+
+std::string_view substring(std::string_view t, int start, int count) {
+  if (start < 1 || count < 0) raiseError(kIllegalFunctionCall, Operation::kText);
+  if (start > length(t) || count == 0) return {};
+  return t.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+}
+
+std::string_view leftPart(std::string_view t, int count) {
+  if (count < 0) raiseError(kIllegalFunctionCall, Operation::kText);
+  return t.substr(0, static_cast<size_t>(count));
+}
+
+std::string_view rightPart(std::string_view t, int count) {
+  if (count < 0) raiseError(kIllegalFunctionCall, Operation::kText);
+  if (count >= length(t)) return t;
+  return t.substr(t.size() - static_cast<size_t>(count));
+}
+
+int charCode(std::string_view t) {
+  if (t.empty()) raiseError(kIllegalFunctionCall, Operation::kText);
+  return static_cast<unsigned char>(t.front());
+}
+
+Text join(std::string_view a, std::string_view b) {
+  if (a.size() + b.size() > static_cast<size_t>(kMaxTextLength)) {
+    raiseError(kIllegalFunctionCall, Operation::kText);
+  }
+  Text joined;
+  joined.reserve(a.size() + b.size());
+  joined.append(a).append(b);
+  return joined;
+}
+
+}  // namespace mosswick

@@ -1,0 +1,68 @@
+#include "config/config_file.h"
+
+namespace mosswick {
+namespace {
+
+constexpr int kReadChannel = 1;
+constexpr int kWriteChannel = 2;
+
+constexpr const char* kDefaultsFile[] = {
+    "Quillfen 808",
+    "C:\\SF\\WORK",
+    "C:\\SF\\DISPLAY",
+    "9600",
+    "BULLET1.BBS",
+    "BULLET1.CLR",
+    "0",
+    "----------------",
+    "BBS Name",
+    "Where MOSSWICK.EXE are stored",
+    "Where Display Files are Stored",
+    "SysOps Baud Rate - LOCAL LOG ONs",
+    "ASCII Bulletin Name",
+    "COLOR Bulletin Name",
+    "",
+    "MOSSWICK.CFG will be stored in the C:\\SF\\WORK directory",
+};
+
+}  // namespace
+
+void checkConfig(ChannelTable& channels) {
+  channels.openInput(kConfigPath, kReadChannel);
+  channels.readTextItem(kReadChannel);
+  channels.closeAll();
+}
+
+BulletinConfig readConfig(ChannelTable& channels) {
+  channels.openInput(kConfigPath, kReadChannel);
+  BulletinConfig config;
+  config.bbsName = channels.readTextItem(kReadChannel);
+  config.workDirectory = channels.readTextItem(kReadChannel);
+  config.displayDirectory = channels.readTextItem(kReadChannel);
+  config.sysopSpeed = channels.readNumberItem(kReadChannel);
+  config.plainBulletinName = channels.readTextItem(kReadChannel);
+  config.colourBulletinName = channels.readTextItem(kReadChannel);
+  config.resumeNumber = channels.readNumberItem(kReadChannel);
+  channels.closeAll();
+  return config;
+}
+
+void createDefaultConfig(ChannelTable& channels, FileSystem& fileSystem) {
+  fileSystem.keepBackup(kConfigPath, kConfigBackupPath);
+  channels.openOutput(kConfigPath, kWriteChannel);
+  for (const char* line : kDefaultsFile) channels.writeLine(kWriteChannel, line);
+  channels.closeAll();
+}
+
+void rewriteConfig(ChannelTable& channels, const BulletinConfig& config, Single nextResumeNumber) {
+  channels.openOutput(kConfigPath, kWriteChannel);
+  channels.writeLine(kWriteChannel, config.bbsName);
+  channels.writeLine(kWriteChannel, config.workDirectory);
+  channels.writeLine(kWriteChannel, config.displayDirectory);
+  channels.writeNumberLine(kWriteChannel, config.sysopSpeed);
+  channels.writeLine(kWriteChannel, config.plainBulletinName);
+  channels.writeLine(kWriteChannel, config.colourBulletinName);
+  channels.writeNumberLine(kWriteChannel, nextResumeNumber);
+}
+
+}  // namespace mosswick

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "base/channel_table.h"
+#include "base/file_system.h"
+#include "config/bulletin_config.h"
+
+namespace mosswick {
+
+// The fixed place of the configuration file, whatever the current directory or its contents.
+inline constexpr const char* kConfigPath = "C:\\SF\\WORK\\MOSSWICK.CFG";
+// Where a configuration replaced by the defaults is kept.
+inline constexpr const char* kConfigBackupPath = "C:\\SF\\WORK\\MOSSWICK.BAK";
+
+// Opens the file and reads its first value, so that a missing or empty file fails here.
+void checkConfig(ChannelTable& channels);
+
+// Reads the seven values; fewer values, or a number beyond the single range, raise an error.
+BulletinConfig readConfig(ChannelTable& channels);
+
+// Keeps a non-empty file as the backup, then writes the sixteen lines of the defaults file.
+void createDefaultConfig(ChannelTable& channels, FileSystem& fileSystem);
+
+// Writes the seven value lines with the next resume number; the file stays open until the end.
+void rewriteConfig(ChannelTable& channels, const BulletinConfig& config, Single nextResumeNumber);
+
+}  // namespace mosswick

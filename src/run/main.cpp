@@ -1,0 +1,49 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "base/clock.h"
+#include "base/host_file_system.h"
+#include "run/run_sequence.h"
+#include "run/status_screen.h"
+#include "run/terminal_painter.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: mosswick\n"
+    "Makes the last-callers bulletins of the board from its callers log.\n"
+    "Reads C:\\SF\\WORK\\MOSSWICK.CFG (created with defaults when missing), the callers log\n"
+    "in its work directory, and writes the plain and the colour bulletin into its display\n"
+    "directory. MOSSWICK_DRIVE_<L> names the host directory of drive L: (drive C: defaults\n"
+    "to $HOME/.dosemu/drive_c). Exit status 0, or the number of the error that ended the run.\n";
+
+void writeStandardOutput(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("mosswick %s\n", mosswick::kVersionText.data());
+      return 0;
+    }
+  }
+  mosswick::HostFileSystem fileSystem(mosswick::processEnvironment());
+  mosswick::SystemClock clock;
+  std::optional<mosswick::TerminalPainter> painter;
+  if (::isatty(STDOUT_FILENO)) painter.emplace(writeStandardOutput);
+  mosswick::Platform platform{fileSystem, clock, writeStandardOutput,
+                              ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO),
+                              painter ? &*painter : nullptr};
+  return mosswick::runProgram(platform);
+}

@@ -1,0 +1,184 @@
+#include "run/run_sequence.h"
+
+#include <chrono>
+#include <thread>
+
+#include "base/channel_table.h"
+#include "base/fatal_report.h"
+#include "base/item_reader.h"
+#include "base/trap.h"
+#include "bulletin/bulletin_writer.h"
+#include "config/config_file.h"
+#include "run/run_clock.h"
+#include "run/status_screen.h"
+#include "scan/caller_window.h"
+#include "scan/line_scanner.h"
+#include "scan/resume_skip.h"
+
+namespace mosswick {
+namespace {
+
+constexpr int kLogChannel = 1;
+
+class RunSequence {
+ public:
+  explicit RunSequence(Platform& platform)
+      : platform_(platform),
+        channels_(platform.fileSystem),
+        status_(screen_, platform.clock) {}
+
+  int run() {
+    try {
+      startPhase();
+      configurationPhase();
+      scanPhase();
+      finishingPhase();
+      return endProgram();
+    } catch (const BasicError& error) {
+      return fatalErrorReport(error);
+    }
+  }
+
+ private:
+  void startPhase() {
+    screen_.clearScreen();
+    clock_.startTime = timeOfDay(platform_.clock);
+  }
+
+  void configurationPhase() {
+    trap_.arm(Handler::kCreation);
+    try {
+      checkConfig(channels_);
+      readSettings();
+      screenPhase();
+    } catch (const BasicError& error) {
+      trap_.take(error);
+      createDefaultConfig(channels_, platform_.fileSystem);
+      readSettings();
+      screenPhase();
+    }
+  }
+
+  void readSettings() {
+    config_ = readConfig(channels_);
+    state_ = ScanState{};
+    state_.callerNumber = config_.resumeNumber;
+    target_ = deriveResumeTarget(config_.resumeNumber);
+  }
+
+  void screenPhase() {
+    status_.drawStatusScreen();
+    paintNow();
+  }
+
+  void scanPhase() {
+    trap_.arm(Handler::kEndOfLog);
+    trap_.clearHandlerInProgress();
+    try {
+      scanLog();
+    } catch (const BasicError& error) {
+      trap_.take(error);
+    }
+    paintNow();
+  }
+
+  [[noreturn]] void scanLog() {
+    const Text logPath = join(config_.workDirectory, "\\CALLERS.LOG");
+    channels_.openInput(logPath, kLogChannel);
+    startInfo(readTextItem(channels_.input(kLogChannel), scratch_), status_);
+    try {
+      resumeSkip(channels_.input(kLogChannel), target_, state_, status_);
+    } catch (const BasicError& error) {
+      if (error.code() != kInputPastEndOfFile) throw;
+      readAgainWithoutSkip(logPath);
+    }
+    ByteSource& log = channels_.input(kLogChannel);
+    LineScanner scanner(state_, window_, config_.sysopSpeed, status_);
+    for (;;) {
+      scanner.scanLine(readTextItem(log, scratch_));
+      paintSoon();
+    }
+  }
+
+  // A skip that never met its target reads the whole log again as a run without a skip would,
+  // so that the bulletins show the log's last visits; the number written back stays the skip's.
+  void readAgainWithoutSkip(const Text& logPath) {
+    skipCallerNumber_ = state_.callerNumber;
+    skipMissedTarget_ = true;
+    channels_.closeAll();
+    state_ = ScanState{};
+    status_.clearActivityLine();
+    channels_.openInput(logPath, kLogChannel);
+    readTextItem(channels_.input(kLogChannel), scratch_);
+  }
+
+  void finishingPhase() {
+    channels_.closeAll();
+    fillPlaceholders(window_);
+    writeBulletin(BulletinStyle::kPlain, window_, config_, channels_, rowColours_);
+    writeBulletin(BulletinStyle::kColour, window_, config_, channels_, rowColours_);
+    const Single lastCaller = skipMissedTarget_ ? skipCallerNumber_ : state_.callerNumber;
+    rewriteConfig(channels_, config_, nextResumeNumber(lastCaller));
+    screen_.setColours(7, 0);
+    screen_.clearScreen();
+    clock_.endTime = timeOfDay(platform_.clock);
+    status_.showTimingReport(clock_.startTime, clock_.endTime,
+                             totalSecondsField(clock_.startTime, clock_.endTime));
+    pause();
+  }
+
+  // An empty count to 2500, as long as the processor takes.
+  static void pause() {
+    volatile Single counter = 1;
+    while (counter <= 2500) {
+      counter = counter + 1;
+    }
+  }
+
+  int endProgram() {
+    channels_.closeAll();
+    if (platform_.painter != nullptr) platform_.painter->finish(screen_);
+    return 0;
+  }
+
+  int fatalErrorReport(const BasicError& error) {
+    paintNow();
+    platform_.writeStandardOutput(fatalReportText(error));
+    channels_.abandonAll();
+    if (platform_.onConsole) {
+      platform_.writeStandardOutput(kReturnToSystem);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      platform_.writeStandardOutput("\r\n");
+    }
+    return error.code();
+  }
+
+  void paintSoon() {
+    if (platform_.painter != nullptr) platform_.painter->paintSoon(screen_);
+  }
+
+  void paintNow() {
+    if (platform_.painter != nullptr) platform_.painter->paintNow(screen_);
+  }
+
+  Platform& platform_;
+  ChannelTable channels_;
+  Trap trap_;
+  Screen screen_;
+  StatusScreen status_;
+  RunClock clock_;
+  BulletinConfig config_;
+  ScanState state_;
+  CallerWindow window_;
+  ResumeTarget target_;
+  RowColours rowColours_;
+  Text scratch_;
+  Single skipCallerNumber_ = 0;
+  bool skipMissedTarget_ = false;
+};
+
+}  // namespace
+
+int runProgram(Platform& platform) { return RunSequence(platform).run(); }
+
+}  // namespace mosswick

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "run/platform.h"
+
+namespace mosswick {
+
+// Draws the in-memory screen on a terminal with cursor addressing and SGR colours, sending
+// only the cells that changed since the last draw and at most about thirty draws a second.
+class TerminalPainter : public ScreenPainter {
+ public:
+  using Writer = std::function<void(std::string_view)>;
+  using Moment = std::chrono::steady_clock::time_point;
+  using Now = std::function<Moment()>;
+
+  explicit TerminalPainter(Writer write, Now now = std::chrono::steady_clock::now)
+      : write_(std::move(write)), now_(std::move(now)) {}
+
+  void paintSoon(const Screen& screen) override;
+  void paintNow(const Screen& screen) override;
+  void finish(const Screen& screen) override;
+
+ private:
+  void paintCells(const Screen& screen, std::string& out);
+  void selectAttribute(std::uint8_t attribute, std::string& out);
+
+  Writer write_;
+  Now now_;
+  std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
+  bool cleared_ = false;
+  int attributeShown_ = -1;
+  std::uint64_t changesShown_ = ~std::uint64_t{0};
+  Moment lastPaint_{};
+};
+
+// The SGR sequence that selects a text-screen attribute: 16 foreground colours without bold,
+// 8 background colours, and blinking.
+std::string attributeSequence(std::uint8_t attribute);
+
+}  // namespace mosswick

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "base/byte_source.h"
+#include "base/number.h"
+#include "scan/scan_display.h"
+#include "scan/scan_state.h"
+
+namespace mosswick {
+
+// What the resume number read from the configuration asks of the skip.
+struct ResumeTarget {
+  bool skipRequested = false;
+  Single targetNumber = 0;
+};
+
+// Any resume number but 0 asks for a skip to the caller ten numbers below it.
+ResumeTarget deriveResumeTarget(Single resumeNumber);
+
+// Reads items, looking only for caller headers, until the header of the target; the next item
+// read is then the first after it. At the end of the log the read's error 62 goes up.
+void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
+                ScanDisplay& display);
+
+// The resume number the next run starts from.
+Single nextResumeNumber(Single lastCallerNumber);
+
+}  // namespace mosswick
