@@ -97,9 +97,13 @@ void ChannelTable::abandonAll() {
   for (auto& channel : channels_) channel.reset();
 }
 
-ByteSource& ChannelTable::input(int channel) { return *openChannel(channel, false).input; }
+ByteSource& ChannelTable::input(int channel) {
+  return *openChannel(channel, false).input;
+}
 
-Text ChannelTable::readTextItem(int channel) { return mosswick::readTextItem(input(channel)); }
+Text ChannelTable::readTextItem(int channel) {
+  return mosswick::readTextItem(input(channel));
+}
 
 Single ChannelTable::readNumberItem(int channel) {
   return mosswick::readNumberItem(input(channel));

@@ -15,28 +15,39 @@ namespace {
 
 int openInputError(int osError) {
   switch (osError) {
-    case ENOTDIR: return kPathNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR: return kPathFileAccessError;
+    case EISDIR:
+      return kPathFileAccessError;
     case EMFILE:
-    case ENFILE: return kTooManyFiles;
-    case EIO: return kDeviceIoError;
-    default: return kFileNotFound;
+    case ENFILE:
+      return kTooManyFiles;
+    case EIO:
+      return kDeviceIoError;
+    default:
+      return kFileNotFound;
   }
 }
 
 int createError(int osError) {
   switch (osError) {
     case ENOENT:
-    case ENOTDIR: return kPathNotFound;
-    case EROFS: return kPermissionDenied;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EROFS:
+      return kPermissionDenied;
     case EMFILE:
-    case ENFILE: return kTooManyFiles;
+    case ENFILE:
+      return kTooManyFiles;
     case ENOSPC:
-    case EDQUOT: return kDiskFull;
-    case EIO: return kDeviceIoError;
-    default: return kPathFileAccessError;
+    case EDQUOT:
+      return kDiskFull;
+    case EIO:
+      return kDeviceIoError;
+    default:
+      return kPathFileAccessError;
   }
 }
 
@@ -44,9 +55,12 @@ int writeError(int osError) {
   switch (osError) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return kDiskFull;
-    case EROFS: return kPermissionDenied;
-    default: return kDeviceIoError;
+    case EFBIG:
+      return kDiskFull;
+    case EROFS:
+      return kPermissionDenied;
+    default:
+      return kDeviceIoError;
   }
 }
 

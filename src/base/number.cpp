@@ -18,7 +18,9 @@ int wholeNumber(Extended value) {
   return static_cast<int>(rounded);
 }
 
-Single floorOf(Single x) { return std::floor(x); }
+Single floorOf(Single x) {
+  return std::floor(x);
+}
 
 Extended divide(Extended a, Extended b) {
   if (b == 0) raiseError(kDivisionByZero, Operation::kNumber);

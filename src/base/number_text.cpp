@@ -72,6 +72,8 @@ Text numberText(Single x) {
   return (x < 0 ? "-" : " ") + form;
 }
 
-Text printedNumber(Single x) { return numberText(x) + " "; }
+Text printedNumber(Single x) {
+  return numberText(x) + " ";
+}
 
 }  // namespace mosswick

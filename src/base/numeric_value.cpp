@@ -12,11 +12,17 @@ namespace {
 constexpr int kCountedDigits = 18;
 constexpr long kExponentCap = 100000;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
-bool isLeadingBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isLeadingBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
-bool isInnerBlank(char c) { return isLeadingBlank(c) || c == '\r'; }
+bool isInnerBlank(char c) {
+  return isLeadingBlank(c) || c == '\r';
+}
 
 int digitValue(char c) {
   if (isDigit(c)) return c - '0';

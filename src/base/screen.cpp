@@ -44,7 +44,8 @@ void Screen::scrollWindow() {
       setCell(row, column, cells_[row][column - 1]);
     }
   }
-  for (int column = 1; column <= kColumns; ++column) setCell(kWindowRows, column, {' ', attribute_});
+  for (int column = 1; column <= kColumns; ++column)
+    setCell(kWindowRows, column, {' ', attribute_});
 }
 
 void Screen::lineEnd() {
@@ -79,7 +80,9 @@ void Screen::showLine(std::string_view t) {
   lineEnd();
 }
 
-void Screen::showNumberLine(Single x) { showLine(printedNumber(x)); }
+void Screen::showNumberLine(Single x) {
+  showLine(printedNumber(x));
+}
 
 void Screen::showSpaces(int n) {
   if (n < 0) return;

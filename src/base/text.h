@@ -20,7 +20,9 @@ std::string_view leftPart(std::string_view t, int count);
 std::string_view rightPart(std::string_view t, int count);
 
 // The number of bytes of t.
-inline int length(std::string_view t) { return static_cast<int>(t.size()); }
+inline int length(std::string_view t) {
+  return static_cast<int>(t.size());
+}
 
 // The code of the first byte of t; error 5 for the empty text.
 int charCode(std::string_view t);

@@ -84,7 +84,8 @@ class BulletinLines {
   void captionLine(std::string_view bbsName) {
     const Text centred = centredFooter(Text(kFooterCaption) + Text(bbsName));
     if (colour_) {
-      line(Text(kBarColour) + "  \xB3" + Text(kCaptionColour) + centred + Text(kBarColour) + "\xB3");
+      line(Text(kBarColour) + "  \xB3" + Text(kCaptionColour) + centred + Text(kBarColour) +
+           "\xB3");
     } else {
       line("  \xB3" + centred + "\xB3");
     }

@@ -23,9 +23,7 @@ constexpr int kLogChannel = 1;
 class RunSequence {
  public:
   explicit RunSequence(Platform& platform)
-      : platform_(platform),
-        channels_(platform.fileSystem),
-        status_(screen_, platform.clock) {}
+      : platform_(platform), channels_(platform.fileSystem), status_(screen_, platform.clock) {}
 
   int run() {
     try {
@@ -179,6 +177,8 @@ class RunSequence {
 
 }  // namespace
 
-int runProgram(Platform& platform) { return RunSequence(platform).run(); }
+int runProgram(Platform& platform) {
+  return RunSequence(platform).run();
+}
 
 }  // namespace mosswick

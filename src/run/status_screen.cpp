@@ -54,7 +54,9 @@ void StatusScreen::showStartInfo(std::string_view startingDate) {
   lineAt(15, 4, "Searching...");
 }
 
-void StatusScreen::showClockLine() { lineAt(22, 4, timeOfDay(clock_) + " \xBA"); }
+void StatusScreen::showClockLine() {
+  lineAt(22, 4, timeOfDay(clock_) + " \xBA");
+}
 
 void StatusScreen::showSkipProgress() {
   lineAt(21, 2, kClockBoxTop);
@@ -70,7 +72,9 @@ void StatusScreen::showSearchNumber(Single callerNumber) {
   screen_.setColours(kStatusForeground, kStatusBackground);
 }
 
-void StatusScreen::clearActivityLine() { lineAt(15, 4, Text(24, ' ')); }
+void StatusScreen::clearActivityLine() {
+  lineAt(15, 4, Text(24, ' '));
+}
 
 void StatusScreen::showCallerNumber(Single callerNumber) {
   showClockLine();

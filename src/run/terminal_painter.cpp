@@ -19,8 +19,7 @@ void moveTo(int row, int column, std::string& out) {
 std::string attributeSequence(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
-  const int foregroundCode =
-      (foreground < 8 ? 30 : 90) + kAnsiColour[foreground % 8];
+  const int foregroundCode = (foreground < 8 ? 30 : 90) + kAnsiColour[foreground % 8];
   std::string sequence = "\x1b[0;" + std::to_string(foregroundCode) + ";" +
                          std::to_string(40 + kAnsiColour[background]);
   if (attribute & 0x80) sequence += ";5";

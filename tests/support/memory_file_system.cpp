@@ -1,0 +1,138 @@
+#include "support/memory_file_system.h"
+
+#include <algorithm>
+
+#include "base/error.h"
+
+namespace mosswick::testing {
+
+class MemoryOutputFile : public OutputFile {
+ public:
+  MemoryOutputFile(MemoryFileSystem& fileSystem, std::string key)
+      : fileSystem_(fileSystem), key_(std::move(key)) {}
+  ~MemoryOutputFile() override { fileSystem_.pending_ -= bytes_.size(); }
+
+  void write(const char* src, size_t n) override {
+    if (fileSystem_.used() + n > fileSystem_.capacity_) {
+      raiseError(kDiskFull, Operation::kWrite);
+    }
+    bytes_.append(src, n);
+    fileSystem_.pending_ += n;
+  }
+
+  void commit() override {
+    fileSystem_.pending_ -= bytes_.size();
+    fileSystem_.files_[key_] = std::move(bytes_);
+    bytes_.clear();
+  }
+
+ private:
+  MemoryFileSystem& fileSystem_;
+  std::string key_;
+  std::string bytes_;
+};
+
+namespace {
+
+class MemoryInputFile : public InputFile {
+ public:
+  MemoryInputFile(std::string bytes, size_t failAfter, int error)
+      : bytes_(std::move(bytes)), failAfter_(failAfter), error_(error) {}
+
+  size_t read(char* dst, size_t capacity) override {
+    if (position_ >= failAfter_) raiseError(error_, Operation::kRead);
+    const size_t n = std::min({capacity, bytes_.size() - position_, failAfter_ - position_});
+    std::copy_n(bytes_.data() + position_, n, dst);
+    position_ += n;
+    return n;
+  }
+
+ private:
+  std::string bytes_;
+  size_t position_ = 0;
+  size_t failAfter_;
+  int error_;
+};
+
+}  // namespace
+
+std::string MemoryFileSystem::key(std::string_view dosPath) const {
+  std::string path(dosPath);
+  if (path.size() < 2 || path[1] != ':') path = "C:" + path;
+  std::string normal;
+  for (char c : path) {
+    const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : (c == '/' ? '\\' : c);
+    if (upper == '\\' && (normal.empty() || normal.back() == '\\')) continue;
+    normal += upper;
+  }
+  if (!normal.empty() && normal.back() == '\\') normal.pop_back();
+  return normal;
+}
+
+std::string MemoryFileSystem::parentOf(const std::string& key) const {
+  const size_t slash = key.rfind('\\');
+  return slash == std::string::npos ? key.substr(0, 2) : key.substr(0, slash);
+}
+
+void MemoryFileSystem::checkParent(const std::string& key) const {
+  if (!directories_.count(parentOf(key))) raiseError(kPathNotFound, Operation::kOpenInput);
+}
+
+void MemoryFileSystem::addDirectory(const std::string& dosPath) {
+  for (std::string path = key(dosPath); path.size() > 2; path = parentOf(path)) {
+    directories_.insert(path);
+  }
+}
+
+void MemoryFileSystem::setFile(const std::string& dosPath, std::string bytes) {
+  files_[key(dosPath)] = std::move(bytes);
+}
+
+std::optional<std::string> MemoryFileSystem::file(const std::string& dosPath) const {
+  const auto found = files_.find(key(dosPath));
+  if (found == files_.end()) return std::nullopt;
+  return found->second;
+}
+
+void MemoryFileSystem::failReadsAfter(const std::string& dosPath, size_t bytes, int error) {
+  readFailures_[key(dosPath)] = {bytes, error};
+}
+
+std::unique_ptr<InputFile> MemoryFileSystem::openInput(std::string_view dosPath) {
+  const std::string path = key(dosPath);
+  checkParent(path);
+  if (directories_.count(path)) raiseError(kPathFileAccessError, Operation::kOpenInput);
+  const auto found = files_.find(path);
+  if (found == files_.end()) raiseError(kFileNotFound, Operation::kOpenInput);
+  const auto failure = readFailures_.find(path);
+  if (failure == readFailures_.end()) {
+    return std::make_unique<MemoryInputFile>(found->second, static_cast<size_t>(-1), 0);
+  }
+  return std::make_unique<MemoryInputFile>(found->second, failure->second.first,
+                                           failure->second.second);
+}
+
+std::unique_ptr<OutputFile> MemoryFileSystem::openOutput(std::string_view dosPath) {
+  const std::string path = key(dosPath);
+  checkParent(path);
+  if (directories_.count(path)) raiseError(kPathFileAccessError, Operation::kOpenOutput);
+  return std::make_unique<MemoryOutputFile>(*this, path);
+}
+
+std::string MemoryFileSystem::identity(std::string_view dosPath) {
+  return key(dosPath);
+}
+
+void MemoryFileSystem::keepBackup(std::string_view dosPath, std::string_view backupDosPath) {
+  const auto found = files_.find(key(dosPath));
+  if (found == files_.end() || found->second.empty()) return;
+  files_[key(backupDosPath)] = found->second;
+}
+
+size_t MemoryFileSystem::used() const {
+  size_t total = pending_;
+  for (const auto& [path, bytes] : files_) total += bytes.size();
+  return total;
+}
+
+}  // namespace mosswick::testing

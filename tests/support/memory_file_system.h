@@ -1,0 +1,47 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "base/file_system.h"
+
+namespace mosswick::testing {
+
+// DOS drives in memory: files by upper-cased path, directories that exist, a disk that can
+// fill up, and a record of what was opened in which order.
+class MemoryFileSystem : public FileSystem {
+ public:
+  // Makes a directory (and its parents) exist.
+  void addDirectory(const std::string& dosPath);
+  // Makes a file exist with these bytes; its directory must exist.
+  void setFile(const std::string& dosPath, std::string bytes);
+  std::optional<std::string> file(const std::string& dosPath) const;
+  // Limits the bytes that all files together may hold; writes past it fail with error 61.
+  void setCapacity(size_t bytes) { capacity_ = bytes; }
+  // Makes reading this file fail with the error after the given number of bytes.
+  void failReadsAfter(const std::string& dosPath, size_t bytes, int error);
+
+  std::unique_ptr<InputFile> openInput(std::string_view dosPath) override;
+  std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) override;
+  std::string identity(std::string_view dosPath) override;
+  void keepBackup(std::string_view dosPath, std::string_view backupDosPath) override;
+
+  // Bytes held by every file, committed or being written.
+  size_t used() const;
+
+ private:
+  friend class MemoryOutputFile;
+  std::string key(std::string_view dosPath) const;
+  std::string parentOf(const std::string& key) const;
+  void checkParent(const std::string& key) const;
+
+  std::map<std::string, std::string> files_;
+  std::set<std::string> directories_{"C:"};
+  std::map<std::string, std::pair<size_t, int>> readFailures_;
+  size_t capacity_ = static_cast<size_t>(-1);
+  size_t pending_ = 0;
+};
+
+}  // namespace mosswick::testing

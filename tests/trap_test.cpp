@@ -1,0 +1,43 @@
+#include "base/trap.h"
+
+#include <gtest/gtest.h>
+
+#include "base/fatal_report.h"
+
+namespace mosswick {
+namespace {
+
+TEST(Trap, TheFirstErrorRunsTheHandlerAndASecondOneIsFatal) {
+  Trap trap;
+  const BasicError notFound(kFileNotFound, Operation::kOpenInput);
+  const BasicError pastEnd(kInputPastEndOfFile, Operation::kRead);
+  EXPECT_THROW(trap.take(notFound), BasicError);
+  trap.arm(Handler::kCreation);
+  EXPECT_EQ(trap.take(notFound), Handler::kCreation);
+  trap.arm(Handler::kEndOfLog);
+  EXPECT_THROW(trap.take(pastEnd), BasicError);
+  EXPECT_EQ(trap.lastError(), kInputPastEndOfFile);
+  trap.clearHandlerInProgress();
+  EXPECT_EQ(trap.take(pastEnd), Handler::kEndOfLog);
+  EXPECT_TRUE(trap.handlerInProgress());
+}
+
+TEST(FatalReport, NamesTheErrorTheModuleAndTheAddress) {
+  const std::string report = fatalReportText(BasicError(kInputPastEndOfFile, Operation::kRead));
+  EXPECT_EQ(report.substr(0, report.size() - 11),
+            "\r\nInput past end of file in line No line number in module MOSSWICK at address ");
+  EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+  const std::string address = report.substr(report.size() - 11, 9);
+  EXPECT_EQ(address[4], ':');
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 7u, 8u}) {
+    EXPECT_TRUE(std::isdigit(address[i]) || (address[i] >= 'A' && address[i] <= 'F')) << address;
+  }
+  EXPECT_NE(fatalReportText(BasicError(99, Operation::kRead)).find("\r\nUnprintable error in "),
+            std::string::npos);
+  EXPECT_NE(
+      fatalReportText(BasicError(75, Operation::kRead)).find("\r\nPath/File access error in "),
+      std::string::npos);
+}
+
+}  // namespace
+}  // namespace mosswick
