@@ -1,0 +1,89 @@
+#include "scan/caller_window.h"
+
+#include <gtest/gtest.h>
+
+namespace mosswick {
+namespace {
+
+CallerWindow windowAfterCommits(int commits) {
+  CallerWindow window;
+  ScanState state;
+  for (int i = 1; i <= commits; ++i) {
+    state.callerNumber = static_cast<Single>(i);
+    state.userName = "CALLER " + std::to_string(i);
+    state.downloads = 1;
+    commitVisit(window, state);
+  }
+  return window;
+}
+
+TEST(CallerWindow, KeepsTheLastTenCommitsOldestFirst) {
+  struct Case {
+    int commits;
+    int count;
+    int firstNumber;
+  };
+  for (const Case& c :
+       {Case{0, 0, 0}, Case{3, 3, 1}, Case{10, 10, 1}, Case{11, 10, 2}, Case{25, 10, 16}}) {
+    const CallerWindow window = windowAfterCommits(c.commits);
+    EXPECT_EQ(window.count, c.count) << c.commits;
+    EXPECT_EQ(window.slots[0].callerNumber, c.firstNumber) << c.commits;
+    for (int k = 0; k < window.count; ++k) {
+      EXPECT_EQ(window.slots[k].callerNumber, c.firstNumber + k) << c.commits;
+      EXPECT_EQ(window.slots[k].userName, "CALLER " + std::to_string(c.firstNumber + k));
+    }
+    for (int k = window.count; k < CallerWindow::kSlots; ++k) {
+      EXPECT_EQ(window.slots[k].callerNumber, 0);
+      EXPECT_EQ(window.slots[k].userName, "");
+    }
+  }
+}
+
+TEST(CallerWindow, ACommitClearsTheCountsOnly) {
+  CallerWindow window;
+  ScanState state;
+  state.callerNumber = 7;
+  state.userName = "JOHN ";
+  state.speedHundreds = 24;
+  state.downloads = 2;
+  state.uploads = 1;
+  state.doorRuns = 3;
+  state.noActivity = 1;
+  state.logOffTime = "21:40:55";
+  commitVisit(window, state);
+  state.logOffTime = "21:41:00";
+  commitVisit(window, state);
+  EXPECT_EQ(window.slots[0].speed, 2400);
+  EXPECT_EQ(window.slots[0].doorRuns, 3);
+  EXPECT_EQ(window.slots[0].noActivity, 1);
+  EXPECT_EQ(window.slots[1].callerNumber, 7);
+  EXPECT_EQ(window.slots[1].userName, "JOHN ");
+  EXPECT_EQ(window.slots[1].logOffTime, "21:41:00");
+  EXPECT_EQ(window.slots[1].downloads + window.slots[1].uploads + window.slots[1].doorRuns +
+                window.slots[1].noActivity,
+            0);
+  EXPECT_EQ(state.speedHundreds, 24);
+}
+
+TEST(CallerWindow, PlaceholdersFillEmptyTextFieldsOneByOne) {
+  CallerWindow window;
+  ScanState state;
+  state.date = "03-15-94";
+  state.logOffTime = "21:40:55";
+  commitVisit(window, state);
+  fillPlaceholders(window);
+  EXPECT_EQ(window.slots[0].userName, "No Record");
+  EXPECT_EQ(window.slots[0].date, "03-15-94");
+  EXPECT_EQ(window.slots[0].logOnTime, "00:00:00");
+  EXPECT_EQ(window.slots[0].logOffTime, "21:40:55");
+  EXPECT_EQ(window.slots[0].speed, 0);
+  for (int k = 1; k < CallerWindow::kSlots; ++k) {
+    EXPECT_EQ(window.slots[k].userName, "No Record");
+    EXPECT_EQ(window.slots[k].date, "00-00-00");
+    EXPECT_EQ(window.slots[k].logOnTime, "00:00:00");
+    EXPECT_EQ(window.slots[k].logOffTime, "00:00:00");
+  }
+}
+
+}  // namespace
+}  // namespace mosswick

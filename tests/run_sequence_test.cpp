@@ -1,0 +1,213 @@
+#include "run/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include "base/error.h"
+#include "support/fixed_clock.h"
+#include "support/log_builder.h"
+#include "support/memory_file_system.h"
+
+namespace mosswick {
+namespace {
+
+using testing::FixedClock;
+using testing::LogBuilder;
+using testing::MemoryFileSystem;
+
+constexpr const char* kConfig = "C:\\SF\\WORK\\MOSSWICK.CFG";
+constexpr const char* kBackup = "C:\\SF\\WORK\\MOSSWICK.BAK";
+constexpr const char* kLog = "C:\\SF\\WORK\\CALLERS.LOG";
+constexpr const char* kPlain = "C:\\SF\\DISPLAY\\BULLET1.BBS";
+constexpr const char* kColour = "C:\\SF\\DISPLAY\\BULLET1.CLR";
+
+std::string crlf(std::initializer_list<std::string> lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string valuesFile(const std::string& resume, const std::string& speed = " 9600 ") {
+  return crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", speed, "BULLET1.BBS",
+               "BULLET1.CLR", resume});
+}
+
+const std::string kDefaultsFile = crlf(
+    {"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS", "BULLET1.CLR", "0",
+     "----------------", "BBS Name", "Where MOSSWICK.EXE are stored",
+     "Where Display Files are Stored", "SysOps Baud Rate - LOCAL LOG ONs", "ASCII Bulletin Name",
+     "COLOR Bulletin Name", "", "MOSSWICK.CFG will be stored in the C:\\SF\\WORK directory"});
+
+class RunSequenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    disk.addDirectory("C:\\SF\\WORK");
+    disk.addDirectory("C:\\SF\\DISPLAY");
+  }
+
+  int run() {
+    output.clear();
+    Platform platform{disk, clock, [this](std::string_view bytes) { output += bytes; }};
+    return runProgram(platform);
+  }
+
+  // The user-name cells of the plain bulletin's ten rows.
+  std::vector<std::string> rowNames() {
+    std::vector<std::string> names;
+    const std::string plain = disk.file(kPlain).value_or("");
+    size_t at = 0;
+    for (int line = 0; line < 5; ++line) at = plain.find("\r\n", at) + 2;
+    for (int row = 0; row < 10; ++row) {
+      const size_t end = plain.find("\r\n", at);
+      const std::string text = plain.substr(at, end - at);
+      names.push_back(text.size() > 33 ? text.substr(15, 17) : text);
+      at = end + 2;
+    }
+    return names;
+  }
+
+  MemoryFileSystem disk;
+  FixedClock clock;
+  std::string output;
+};
+
+struct ConfigCase {
+  const char* name;
+  std::string file;
+  std::string left;
+  std::string backup;
+  std::string plainPath = kPlain;
+};
+
+TEST_F(RunSequenceTest, ReadsCreatesAndRewritesTheConfiguration) {
+  const std::string defaultsAfter = valuesFile(" 1 ");
+  const ConfigCase cases[] = {
+      {"empty", "", defaultsAfter, ""},
+      {"three lines", crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"}), defaultsAfter,
+       crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"})},
+      {"defaults with legend", kDefaultsFile, defaultsAfter, ""},
+      {"blanks around values",
+       crlf({"  My Board  ", "\tC:\\SF\\WORK ", " C:\\SF\\DISPLAY", "  2400  ", " A.BBS ",
+             "B.CLR   ", "  0 "}),
+       crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 2400 ", "A.BBS", "B.CLR", " 1 "}), "",
+       "C:\\SF\\DISPLAY\\A.BBS"},
+      {"comma in a value",
+       crlf({"Quillfen, 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS",
+             "BULLET1.CLR", "0"}),
+       crlf({"Quillfen", "808", "C:\\SF\\WORK", " 0 ", "9600", "BULLET1.BBS", " 1 "}), "",
+       "C:\\SF\\WORK\\9600"},
+      {"quoted comma",
+       crlf({"\"Quillfen, 808\"", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS",
+             "BULLET1.CLR", "0"}),
+       crlf({"Quillfen, 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 9600 ", "BULLET1.BBS",
+             "BULLET1.CLR", " 1 "}),
+       ""},
+      {"word after a number",
+       crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600 baud", "BULLET1.BBS",
+             "BULLET1.CLR", "0"}),
+       crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 9600 ", "baud", "BULLET1.BBS",
+             " 1 "}),
+       "", "C:\\SF\\DISPLAY\\baud"},
+      {"number beyond single",
+       crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "1E39", "BULLET1.BBS",
+             "BULLET1.CLR", "0"}),
+       defaultsAfter,
+       crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "1E39", "BULLET1.BBS",
+             "BULLET1.CLR", "0"})},
+      {"line feeds alone", "Quillfen 808\nC:\\SF\\WORK\nC:\\SF\\DISPLAY\n9600\nA\nB\n0\n",
+       defaultsAfter, "Quillfen 808\nC:\\SF\\WORK\nC:\\SF\\DISPLAY\n9600\nA\nB\n0\n"},
+      {"work directory with a backslash",
+       crlf({"Quillfen 808", "C:\\SF\\WORK\\", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS",
+             "BULLET1.CLR", "0"}),
+       crlf({"Quillfen 808", "C:\\SF\\WORK\\", "C:\\SF\\DISPLAY", " 9600 ", "BULLET1.BBS",
+             "BULLET1.CLR", " 1236 "}),
+       ""},
+      {"resume number 0", valuesFile("0"), valuesFile(" 1236 "), ""},
+      {"resume number 1235", valuesFile("1235"), valuesFile(" 1236 "), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    disk = MemoryFileSystem();
+    SetUp();
+    disk.setFile(kConfig, c.file);
+    if (std::string(c.name).find("resume") != std::string::npos ||
+        std::string(c.name).find("backslash") != std::string::npos) {
+      LogBuilder log;
+      log.opening();
+      for (long n = 1220; n <= 1235; ++n) log.visit(n, "CALLER " + std::to_string(n));
+      disk.setFile(kLog, log.bytes());
+    }
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(disk.file(kConfig), c.left);
+    EXPECT_EQ(disk.file(kBackup).value_or(""), c.backup);
+    EXPECT_TRUE(disk.file(c.plainPath).has_value());
+  }
+}
+
+TEST_F(RunSequenceTest, AMissingConfigurationIsCreatedWithoutABackup) {
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(disk.file(kConfig), valuesFile(" 1 "));
+  EXPECT_FALSE(disk.file(kBackup).has_value());
+  EXPECT_EQ(rowNames(), std::vector<std::string>(10, "No Record        "));
+}
+
+TEST_F(RunSequenceTest, AFailedCreationEndsWithTheFatalReport) {
+  disk = MemoryFileSystem();
+  EXPECT_EQ(run(), kPathNotFound);
+  EXPECT_EQ(output.substr(0, 17), "\r\nPath not found ");
+  EXPECT_FALSE(disk.file(kConfig).has_value());
+}
+
+TEST_F(RunSequenceTest, AMissingDisplayDirectoryEndsAtThePlainPassAndKeepsTheDefaults) {
+  disk = MemoryFileSystem();
+  disk.addDirectory("C:\\SF\\WORK");
+  EXPECT_EQ(run(), kPathNotFound);
+  EXPECT_NE(output.find("Path not found in line No line number in module MOSSWICK at address "),
+            std::string::npos);
+  EXPECT_EQ(disk.file(kConfig), kDefaultsFile);
+}
+
+TEST_F(RunSequenceTest, ADiskThatFillsUpKeepsTheEarlierFilesWhole) {
+  LogBuilder log;
+  log.opening().visit(1, "ALICE");
+  disk.setFile(kLog, log.bytes());
+  disk.setFile(kConfig, valuesFile("0"));
+  ASSERT_EQ(run(), 0);
+  const auto plainBefore = disk.file(kPlain);
+  const auto colourBefore = disk.file(kColour);
+  log.visit(2, "BOB");
+  disk.setFile(kLog, log.bytes());
+  disk.setCapacity(disk.used() + 1800);
+  EXPECT_EQ(run(), kDiskFull);
+  EXPECT_NE(output.find("\r\nDisk full in line"), std::string::npos);
+  EXPECT_EQ(disk.file(kColour), colourBefore);
+  EXPECT_EQ(disk.file(kConfig), valuesFile(" 2 "));
+  EXPECT_NE(disk.file(kPlain), plainBefore);
+}
+
+TEST_F(RunSequenceTest, AMissingOrEmptyLogGivesPlaceholderRows) {
+  disk.setFile(kConfig, valuesFile("0"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(rowNames(), std::vector<std::string>(10, "No Record        "));
+  EXPECT_EQ(disk.file(kConfig), valuesFile(" 1 "));
+  disk.setFile(kLog, "");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(rowNames(), std::vector<std::string>(10, "No Record        "));
+  EXPECT_EQ(disk.file(kConfig), valuesFile(" 2 "));
+}
+
+TEST_F(RunSequenceTest, AReadErrorInTheLogFinishesWithWhatTheWindowHolds) {
+  LogBuilder log;
+  log.opening().visit(1, "ALICE");
+  const size_t firstVisit = log.bytes().size();
+  log.visit(2, "BOB");
+  disk.setFile(kLog, log.bytes());
+  disk.failReadsAfter(kLog, firstVisit, kDeviceIoError);
+  disk.setFile(kConfig, valuesFile("0"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(rowNames()[0], "ALICE            ");
+  EXPECT_EQ(rowNames()[1], "No Record        ");
+}
+
+}  // namespace
+}  // namespace mosswick
