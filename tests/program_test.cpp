@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/log_builder.h"
+#include "support/program_runner.h"
+#include "support/temporary_directory.h"
+
+namespace mosswick {
+namespace {
+
+using testing::LogBuilder;
+using testing::readHostFile;
+using testing::runProgramOn;
+using testing::TemporaryDirectory;
+using testing::writeHostFile;
+
+std::string crlf(std::initializer_list<std::string> lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string valuesFile(const std::string& resume) {
+  return crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 9600 ", "BULLET1.BBS",
+               "BULLET1.CLR", resume});
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(work());
+    std::filesystem::create_directories(display());
+  }
+
+  std::filesystem::path work() const { return drive.path() / "SF/WORK"; }
+  std::filesystem::path display() const { return drive.path() / "SF/DISPLAY"; }
+  std::string config() const { return readHostFile(work() / "MOSSWICK.CFG"); }
+  std::string plain() const { return readHostFile(display() / "BULLET1.BBS"); }
+  std::string colour() const { return readHostFile(display() / "BULLET1.CLR"); }
+
+  // Every entry of the drive, to see that no temporary file stays behind.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.path())) {
+      names.push_back(std::filesystem::relative(entry.path(), drive.path()).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TemporaryDirectory drive;
+};
+
+TEST_F(ProgramTest, AFirstRunCreatesTheSettingsAndWritesBothBulletins) {
+  LogBuilder log;
+  log.opening().visit(1, "ALICE").visit(2, "BOB");
+  writeHostFile(work() / "CALLERS.LOG", log.bytes());
+  const auto result = runProgramOn(drive.path());
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(config(), valuesFile(" 3 "));
+  EXPECT_NE(plain().find("000002   BOB "), std::string::npos);
+  EXPECT_NE(colour().find("000002   BOB "), std::string::npos);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"SF", "SF/DISPLAY", "SF/DISPLAY/BULLET1.BBS",
+                                                 "SF/DISPLAY/BULLET1.CLR", "SF/WORK",
+                                                 "SF/WORK/CALLERS.LOG", "SF/WORK/MOSSWICK.CFG"}));
+}
+
+TEST_F(ProgramTest, AMissingDisplayDirectoryEndsWithTheFatalReportAndItsCode) {
+  std::filesystem::remove(display());
+  const auto result = runProgramOn(drive.path());
+  EXPECT_EQ(result.status, 76);
+  EXPECT_EQ(result.output.substr(0, result.output.size() - 11),
+            "\r\nPath not found in line No line number in module MOSSWICK at address ");
+  EXPECT_EQ(readHostFile(work() / "MOSSWICK.CFG").substr(0, 14), "Quillfen 808\r\n");
+  EXPECT_EQ(std::count(config().begin(), config().end(), '\n'), 16);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"SF", "SF/WORK", "SF/WORK/MOSSWICK.CFG"}));
+}
+
+TEST_F(ProgramTest, AShortConfigurationIsKeptAsTheBackup) {
+  const std::string mine = crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"});
+  writeHostFile(work() / "MOSSWICK.CFG", mine);
+  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
+  EXPECT_EQ(readHostFile(work() / "MOSSWICK.BAK"), mine);
+  EXPECT_EQ(config(), valuesFile(" 1 "));
+}
+
+TEST_F(ProgramTest, HelpAndVersionTouchNoFile) {
+  const auto version = runProgramOn(drive.path(), "--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_NE(version.output.find("1.12d"), std::string::npos);
+  EXPECT_EQ(runProgramOn(drive.path(), "--help").status, 0);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"SF", "SF/DISPLAY", "SF/WORK"}));
+}
+
+// Runs the program over the log with the resume number given, and again with no skip on a
+// fresh drive, and expects the same bulletins of both.
+class ResumeRunsTest : public ProgramTest {
+ protected:
+  void runWithResume(const std::string& logBytes, const std::string& resume,
+                     const std::string& writtenBack) {
+    writeHostFile(work() / "CALLERS.LOG", logBytes);
+    writeHostFile(work() / "MOSSWICK.CFG", valuesFile(resume));
+    ASSERT_EQ(runProgramOn(drive.path()).status, 0);
+    EXPECT_EQ(config(), valuesFile(writtenBack));
+    TemporaryDirectory fresh;
+    writeHostFile(fresh.path() / "SF/WORK/CALLERS.LOG", logBytes);
+    writeHostFile(fresh.path() / "SF/WORK/MOSSWICK.CFG", valuesFile("0"));
+    std::filesystem::create_directories(fresh.path() / "SF/DISPLAY");
+    ASSERT_EQ(runProgramOn(fresh.path()).status, 0);
+    EXPECT_EQ(plain(), readHostFile(fresh.path() / "SF/DISPLAY/BULLET1.BBS"));
+    EXPECT_EQ(colour(), readHostFile(fresh.path() / "SF/DISPLAY/BULLET1.CLR"));
+  }
+};
+
+LogBuilder consecutiveLog(long first, long last) {
+  LogBuilder log;
+  log.opening();
+  for (long n = first; n <= last; ++n) log.visit(n, "CALLER " + std::to_string(n));
+  return log;
+}
+
+TEST_F(ResumeRunsTest, AFirstRunWritesBackTheLastCallerPlusOne) {
+  runWithResume(consecutiveLog(1000, 1240).bytes(), "0", " 1241 ");
+  runWithResume(LogBuilder().opening().line("no headers here").bytes(), "0", " 1 ");
+}
+
+TEST_F(ResumeRunsTest, ASkipToTenBelowTheResumeNumberGivesTheSameBulletins) {
+  runWithResume(consecutiveLog(1000, 1240).bytes(), "1235", " 1241 ");
+  EXPECT_NE(plain().find("001231   CALLER 1231"), std::string::npos);
+  EXPECT_NE(plain().find("001240   CALLER 1240"), std::string::npos);
+  const std::string before = plain();
+  runWithResume(consecutiveLog(1000, 1240).bytes(), "1241", " 1241 ");
+  EXPECT_EQ(plain(), before);
+}
+
+TEST_F(ResumeRunsTest, AppendedVisitsAreReportedOnTheNextRun) {
+  LogBuilder log = consecutiveLog(1000, 1234);
+  runWithResume(log.bytes(), "0", " 1235 ");
+  log.visit(1235, "NEW ONE").visit(1236, "NEW TWO");
+  runWithResume(log.bytes(), "1235", " 1237 ");
+  EXPECT_NE(plain().find("001236   NEW TWO"), std::string::npos);
+}
+
+TEST_F(ResumeRunsTest, ASkipThatMissesItsTargetReadsTheLogAgain) {
+  // The log was replaced by one with lower numbers.
+  runWithResume(consecutiveLog(1, 40).bytes(), "1235", " 41 ");
+  EXPECT_NE(plain().find("000040   CALLER 40"), std::string::npos);
+  // A board below ten callers, and a negative resume number.
+  runWithResume(consecutiveLog(1, 6).bytes(), "7", " 7 ");
+  runWithResume(consecutiveLog(1, 6).bytes(), "-5", " 7 ");
+  // The target's header is the log's first item, which the skip never sees.
+  LogBuilder first;
+  first.header(20).name("FIRST ", "10:00:00", "03-15-94", " 2400").logOff("FIRST ", "10:10:00");
+  for (long n = 21; n <= 30; ++n) first.visit(n, "CALLER " + std::to_string(n));
+  runWithResume(first.bytes(), "30", " 31 ");
+}
+
+}  // namespace
+}  // namespace mosswick
