@@ -74,7 +74,8 @@ TEST_F(ProgramTest, AMissingDisplayDirectoryEndsWithTheFatalReportAndItsCode) {
   EXPECT_EQ(result.output.substr(0, result.output.size() - 11),
             "\r\nPath not found in line No line number in module MOSSWICK at address ");
   EXPECT_EQ(readHostFile(work() / "MOSSWICK.CFG").substr(0, 14), "Quillfen 808\r\n");
-  EXPECT_EQ(std::count(config().begin(), config().end(), '\n'), 16);
+  const std::string defaults = config();
+  EXPECT_EQ(std::count(defaults.begin(), defaults.end(), '\n'), 16);
   EXPECT_EQ(entries(), (std::vector<std::string>{"SF", "SF/WORK", "SF/WORK/MOSSWICK.CFG"}));
 }
 
