@@ -33,19 +33,23 @@ CallerWindow placeholderWindow() {
   return window;
 }
 
-CallerWindow threeVisits() {
+CallerWindow windowOf(std::initializer_list<CallerRecord> records) {
   CallerWindow window;
-  window.slots[0] = record(1201, "ALICE MORROW ", "03-14-94", "08:05:41", 1, 0, 0, 0, 2400);
-  window.slots[1] = record(1202, "SYSOP ", "03-14-94", "08:39:15", 0, 1, 2, 0, 9600);
-  window.slots[2] = record(1203, "BOB KETTLE ", "03-15-94", "09:12:00", 0, 0, 0, 1, 14400);
-  window.count = 3;
+  for (const CallerRecord& r : records) window.newestSlot() = r;
+  return window;
+}
+
+CallerWindow threeVisits() {
+  CallerWindow window =
+      windowOf({record(1201, "ALICE MORROW ", "03-14-94", "08:05:41", 1, 0, 0, 0, 2400),
+                record(1202, "SYSOP ", "03-14-94", "08:39:15", 0, 1, 2, 0, 9600),
+                record(1203, "BOB KETTLE ", "03-15-94", "09:12:00", 0, 0, 0, 1, 14400)});
   fillPlaceholders(window);
   return window;
 }
 
 CallerWindow tenVisits() {
-  CallerWindow window;
-  window.slots = {{
+  return windowOf({
       record(1234567, "SEVENTEEN CHARS X", "03-15-94", "21:14:07", 9, 10, 99, 0, 2400),
       record(1234568, "DEMO USER ", "03-15-94", "21:40:00", 100, 105, 0, 1, 0),
       record(1, "A ", "03-15-94", "22:00:00", 0, 0, 0, 0, 14400),
@@ -59,9 +63,7 @@ CallerWindow tenVisits() {
              "16-94",
              "03:00:00", 0, 0, 0, 0, 9600),
       record(46, "LAST ", "03-16-94", "04:00:00", 0, 0, 0, 0, 15.000000953674316f),
-  }};
-  window.count = 10;
-  return window;
+  });
 }
 
 class BulletinWriterTest : public ::testing::Test {

@@ -26,15 +26,15 @@ TEST(CallerWindow, KeepsTheLastTenCommitsOldestFirst) {
   for (const Case& c :
        {Case{0, 0, 0}, Case{3, 3, 1}, Case{10, 10, 1}, Case{11, 10, 2}, Case{25, 10, 16}}) {
     const CallerWindow window = windowAfterCommits(c.commits);
-    EXPECT_EQ(window.count, c.count) << c.commits;
-    EXPECT_EQ(window.slots[0].callerNumber, c.firstNumber) << c.commits;
-    for (int k = 0; k < window.count; ++k) {
-      EXPECT_EQ(window.slots[k].callerNumber, c.firstNumber + k) << c.commits;
-      EXPECT_EQ(window.slots[k].userName, "CALLER " + std::to_string(c.firstNumber + k));
+    EXPECT_EQ(window.count(), c.count) << c.commits;
+    EXPECT_EQ(window.slot(0).callerNumber, c.firstNumber) << c.commits;
+    for (int k = 0; k < window.count(); ++k) {
+      EXPECT_EQ(window.slot(k).callerNumber, c.firstNumber + k) << c.commits;
+      EXPECT_EQ(window.slot(k).userName, "CALLER " + std::to_string(c.firstNumber + k));
     }
-    for (int k = window.count; k < CallerWindow::kSlots; ++k) {
-      EXPECT_EQ(window.slots[k].callerNumber, 0);
-      EXPECT_EQ(window.slots[k].userName, "");
+    for (int k = window.count(); k < CallerWindow::kSlots; ++k) {
+      EXPECT_EQ(window.slot(k).callerNumber, 0);
+      EXPECT_EQ(window.slot(k).userName, "");
     }
   }
 }
@@ -53,14 +53,14 @@ TEST(CallerWindow, ACommitClearsTheCountsOnly) {
   commitVisit(window, state);
   state.logOffTime = "21:41:00";
   commitVisit(window, state);
-  EXPECT_EQ(window.slots[0].speed, 2400);
-  EXPECT_EQ(window.slots[0].doorRuns, 3);
-  EXPECT_EQ(window.slots[0].noActivity, 1);
-  EXPECT_EQ(window.slots[1].callerNumber, 7);
-  EXPECT_EQ(window.slots[1].userName, "JOHN ");
-  EXPECT_EQ(window.slots[1].logOffTime, "21:41:00");
-  EXPECT_EQ(window.slots[1].downloads + window.slots[1].uploads + window.slots[1].doorRuns +
-                window.slots[1].noActivity,
+  EXPECT_EQ(window.slot(0).speed, 2400);
+  EXPECT_EQ(window.slot(0).doorRuns, 3);
+  EXPECT_EQ(window.slot(0).noActivity, 1);
+  EXPECT_EQ(window.slot(1).callerNumber, 7);
+  EXPECT_EQ(window.slot(1).userName, "JOHN ");
+  EXPECT_EQ(window.slot(1).logOffTime, "21:41:00");
+  EXPECT_EQ(window.slot(1).downloads + window.slot(1).uploads + window.slot(1).doorRuns +
+                window.slot(1).noActivity,
             0);
   EXPECT_EQ(state.speedHundreds, 24);
 }
@@ -72,16 +72,16 @@ TEST(CallerWindow, PlaceholdersFillEmptyTextFieldsOneByOne) {
   state.logOffTime = "21:40:55";
   commitVisit(window, state);
   fillPlaceholders(window);
-  EXPECT_EQ(window.slots[0].userName, "No Record");
-  EXPECT_EQ(window.slots[0].date, "03-15-94");
-  EXPECT_EQ(window.slots[0].logOnTime, "00:00:00");
-  EXPECT_EQ(window.slots[0].logOffTime, "21:40:55");
-  EXPECT_EQ(window.slots[0].speed, 0);
+  EXPECT_EQ(window.slot(0).userName, "No Record");
+  EXPECT_EQ(window.slot(0).date, "03-15-94");
+  EXPECT_EQ(window.slot(0).logOnTime, "00:00:00");
+  EXPECT_EQ(window.slot(0).logOffTime, "21:40:55");
+  EXPECT_EQ(window.slot(0).speed, 0);
   for (int k = 1; k < CallerWindow::kSlots; ++k) {
-    EXPECT_EQ(window.slots[k].userName, "No Record");
-    EXPECT_EQ(window.slots[k].date, "00-00-00");
-    EXPECT_EQ(window.slots[k].logOnTime, "00:00:00");
-    EXPECT_EQ(window.slots[k].logOffTime, "00:00:00");
+    EXPECT_EQ(window.slot(k).userName, "No Record");
+    EXPECT_EQ(window.slot(k).date, "00-00-00");
+    EXPECT_EQ(window.slot(k).logOnTime, "00:00:00");
+    EXPECT_EQ(window.slot(k).logOffTime, "00:00:00");
   }
 }
 

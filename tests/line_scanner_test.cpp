@@ -43,8 +43,8 @@ TEST(LineScanner, TheWorkedExampleCommitsOneVisit) {
       "Download DOOM2FAQ.TXT\r\n"
       "Exec LORD\r\n"
       "off at 21:40:55\r\n");
-  ASSERT_EQ(scan.window.count, 1);
-  const CallerRecord& record = scan.window.slots[0];
+  ASSERT_EQ(scan.window.count(), 1);
+  const CallerRecord& record = scan.window.slot(0);
   EXPECT_EQ(record.callerNumber, 1234);
   EXPECT_EQ(record.userName, "DEMO USER ");
   EXPECT_EQ(record.date, "03-15-94");
@@ -117,12 +117,12 @@ TEST(LineScanner, RecognisesLinesByTheirColumnsAndKeywords) {
     SCOPED_TRACE(c.name);
     Scan scan;
     scan.items(c.lines);
-    ASSERT_EQ(scan.window.count, c.commits);
+    ASSERT_EQ(scan.window.count(), c.commits);
     if (c.commits == 0) {
       EXPECT_EQ(scan.state.downloads, c.downloads);
       continue;
     }
-    const CallerRecord& record = scan.window.slots[0];
+    const CallerRecord& record = scan.window.slot(0);
     EXPECT_EQ(record.callerNumber, c.callerNumber);
     EXPECT_EQ(record.userName, c.userName);
     EXPECT_EQ(record.speed, c.speed);
@@ -142,7 +142,7 @@ TEST(LineScanner, ALocalSpeedOfZeroStoresZeroAndOddSpeedsKeepTheirFraction) {
        {std::pair<Single, Single>{0, 0}, {15, 15.000000953674316f}, {802, 802.00006103515625f}}) {
     Scan scan(local);
     scan.items(nameLine("JOHN ", "Local") + "\r\noff at 21:40:55\r\n");
-    EXPECT_EQ(scan.window.slots[0].speed, stored) << local;
+    EXPECT_EQ(scan.window.slot(0).speed, stored) << local;
   }
 }
 
@@ -152,21 +152,21 @@ TEST(LineScanner, VisitsWithoutANameLineOrALogOffLineCarryOver) {
              "Caller #      2\r\nUpload A\r\noff at 11:00:00\r\n" +
              "Caller #      3\r\nDownload B\r\nCaller #      4\r\nDownload C\r\n" +
              nameLine("MARY ", "14400", "03-16-94") + "\r\noff at 12:00:00\r\noff at 12:30:00\r\n");
-  ASSERT_EQ(scan.window.count, 4);
-  const auto& slots = scan.window.slots;
-  EXPECT_EQ(slots[0].noActivity, 1);
-  EXPECT_EQ(slots[1].callerNumber, 2);
-  EXPECT_EQ(slots[1].userName, "JOHN ");
-  EXPECT_EQ(slots[1].logOffTime, "11:00:00");
-  EXPECT_EQ(slots[1].uploads, 1);
-  EXPECT_EQ(slots[1].noActivity, 0);
-  EXPECT_EQ(slots[2].callerNumber, 4);
-  EXPECT_EQ(slots[2].downloads, 2);
-  EXPECT_EQ(slots[2].userName, "MARY ");
-  EXPECT_EQ(slots[3].callerNumber, 4);
-  EXPECT_EQ(slots[3].downloads, 0);
-  EXPECT_EQ(slots[3].logOffTime, "12:30:00");
-  EXPECT_EQ(slots[3].date, "03-16-94");
+  ASSERT_EQ(scan.window.count(), 4);
+  const CallerWindow& window = scan.window;
+  EXPECT_EQ(window.slot(0).noActivity, 1);
+  EXPECT_EQ(window.slot(1).callerNumber, 2);
+  EXPECT_EQ(window.slot(1).userName, "JOHN ");
+  EXPECT_EQ(window.slot(1).logOffTime, "11:00:00");
+  EXPECT_EQ(window.slot(1).uploads, 1);
+  EXPECT_EQ(window.slot(1).noActivity, 0);
+  EXPECT_EQ(window.slot(2).callerNumber, 4);
+  EXPECT_EQ(window.slot(2).downloads, 2);
+  EXPECT_EQ(window.slot(2).userName, "MARY ");
+  EXPECT_EQ(window.slot(3).callerNumber, 4);
+  EXPECT_EQ(window.slot(3).downloads, 0);
+  EXPECT_EQ(window.slot(3).logOffTime, "12:30:00");
+  EXPECT_EQ(window.slot(3).date, "03-16-94");
 }
 
 TEST(LineScanner, AnEmptyDateAfterAFullOneIsShownAsAChange) {
@@ -184,9 +184,9 @@ TEST(LineScanner, AFieldPositionPast32767RaisesError6) {
   EXPECT_EQ(scan.state.userName, std::string(17, 'x'));
   const std::string offAt = std::string(32760, 'x') + "off at ";
   EXPECT_RAISES(scan.scanner.scanLine(offAt), kOverflow);
-  EXPECT_EQ(scan.window.count, 0);
+  EXPECT_EQ(scan.window.count(), 0);
   scan.scanner.scanLine(std::string(32700, 'x') + "off at 21:40:55");
-  EXPECT_EQ(scan.window.count, 1);
+  EXPECT_EQ(scan.window.count(), 1);
 }
 
 TEST(StartInfo, TakesColumns49To56OfTheFirstItem) {

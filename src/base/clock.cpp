@@ -6,7 +6,8 @@ namespace mosswick {
 
 ClockReading SystemClock::now() {
   timespec moment;
-  ::clock_gettime(CLOCK_REALTIME, &moment);
+  // The coarse clock is exact to a few milliseconds, enough for hundredths, and far cheaper.
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &moment);
   // Breaking the time down is costly, and a busy scan reads the clock for every caller.
   if (moment.tv_sec != cachedSecond_) {
     std::tm local;
@@ -20,15 +21,6 @@ ClockReading SystemClock::now() {
   return reading;
 }
 
-namespace {
-
-void appendTwoDigits(Text& text, int value) {
-  text += static_cast<char>('0' + value / 10 % 10);
-  text += static_cast<char>('0' + value % 10);
-}
-
-}  // namespace
-
 Text timeOfDay(Clock& clock) {
   ClockReading reading = clock.now();
   if (reading.hundredths >= 50) ++reading.seconds;
@@ -40,13 +32,15 @@ Text timeOfDay(Clock& clock) {
     reading.minutes -= 60;
     ++reading.hours;
   }
-  Text text;
-  appendTwoDigits(text, reading.hours);
-  text += ':';
-  appendTwoDigits(text, reading.minutes);
-  text += ':';
-  appendTwoDigits(text, reading.seconds);
-  return text;
+  const char text[8] = {static_cast<char>('0' + reading.hours / 10 % 10),
+                        static_cast<char>('0' + reading.hours % 10),
+                        ':',
+                        static_cast<char>('0' + reading.minutes / 10),
+                        static_cast<char>('0' + reading.minutes % 10),
+                        ':',
+                        static_cast<char>('0' + reading.seconds / 10),
+                        static_cast<char>('0' + reading.seconds % 10)};
+  return Text(text, sizeof text);
 }
 
 }  // namespace mosswick

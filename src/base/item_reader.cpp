@@ -1,5 +1,6 @@
 #include "base/item_reader.h"
 
+#include "base/byte_search.h"
 #include "base/error.h"
 #include "base/numeric_value.h"
 
@@ -100,9 +101,8 @@ std::string_view trimmedUnquoted(std::string_view content) {
 // carriage return with no line feed, NUL or Ctrl-Z on the way. Gives it without copying.
 bool readPlainItemInBlock(ByteSource& source, std::string_view& item) {
   const char* start = source.cursor() - 1;
-  const char* p = source.cursor();
   const char* limit = source.limit();
-  while (p < limit && !isSpecialInItem(static_cast<unsigned char>(*p))) ++p;
+  const char* p = findFirstOf<',', '\r', '\n', '\0', '\x1A'>(source.cursor(), limit);
   if (p == limit || (*p != kComma && *p != kReturn)) return false;
   if (p - start > kMaxTextLength) raiseError(kIllegalFunctionCall, Operation::kItemReader);
   item = std::string_view(start, static_cast<size_t>(p - start));

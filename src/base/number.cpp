@@ -12,10 +12,21 @@ Single toSingle(Extended value) {
   return stored;
 }
 
+Single toSingle(double value) {
+  const Single stored = static_cast<Single>(value);
+  if (std::isinf(stored) || std::isnan(stored)) raiseError(kOverflow, Operation::kNumber);
+  return stored;
+}
+
 int wholeNumber(Extended value) {
   const Extended rounded = std::nearbyint(value);
   if (!(rounded >= -32768.0L && rounded <= 32767.0L)) raiseError(kOverflow, Operation::kNumber);
   return static_cast<int>(rounded);
+}
+
+int checkedWholeNumber(long value) {
+  if (value < -32768 || value > 32767) raiseError(kOverflow, Operation::kNumber);
+  return static_cast<int>(value);
 }
 
 Single floorOf(Single x) {

@@ -10,9 +10,13 @@ using Extended = long double;
 
 // Rounds an intermediate result to single as it is stored; error 6 beyond the single range.
 Single toSingle(Extended value);
+Single toSingle(double value);
 
 // The whole-number argument of a single: nearest, ties to even; error 6 outside -32768..32767.
 int wholeNumber(Extended value);
+
+// A whole-number argument computed in whole numbers; error 6 outside -32768..32767.
+int checkedWholeNumber(long value);
 
 // The largest whole number not greater than x.
 Single floorOf(Single x);

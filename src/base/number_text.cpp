@@ -61,10 +61,24 @@ Text fixedForm(const DecimalDigits& d) {
   return "." + Text(static_cast<size_t>(-p), '0') + d.digits;
 }
 
+// Whole numbers of up to seven digits are exact and print as their plain digits.
+bool isShortWholeNumber(Single x) { return std::fabs(x) <= 9999999.0f && x == std::trunc(x); }
+
+Text wholeNumberText(Single x) {
+  char digits[8];
+  char* first = digits + sizeof digits;
+  for (long value = static_cast<long>(std::fabs(x)); value > 0; value /= 10) {
+    *--first = static_cast<char>('0' + value % 10);
+  }
+  Text text(1, x < 0 ? '-' : ' ');
+  return text.append(first, digits + sizeof digits);
+}
+
 }  // namespace
 
 Text numberText(Single x) {
   if (x == 0) return " 0";
+  if (isShortWholeNumber(x)) return wholeNumberText(x);
   const DecimalDigits d = roundedDigits(x);
   const int n = static_cast<int>(d.digits.size());
   const int e = d.pointPosition - n;

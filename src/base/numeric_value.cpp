@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -59,7 +60,7 @@ class DecimalReader {
     const bool negative = readSign();
     readMantissa();
     const bool hasExponent = readExponent();
-    const double magnitude = digits_.empty() ? 0.0 : magnitudeValue();
+    const double magnitude = digitCount_ == 0 ? 0.0 : magnitudeValue();
     const double value = negative ? -magnitude : magnitude;
     checkTypeMark(value, !seenPoint_ && !hasExponent);
     return toSingle(value);
@@ -95,10 +96,11 @@ class DecimalReader {
 
   // Leading zeros only move the point; past 18 significant digits a digit only scales.
   void takeDigit(char c) {
-    if (digits_.empty() && c == '0') {
+    if (digitCount_ == 0 && c == '0') {
       if (seenPoint_) --scale_;
-    } else if (digits_.size() < kCountedDigits) {
-      digits_ += c;
+    } else if (digitCount_ < kCountedDigits) {
+      mantissa_ = mantissa_ * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digitCount_;
       if (seenPoint_) --scale_;
     } else if (!seenPoint_) {
       ++scale_;
@@ -119,9 +121,12 @@ class DecimalReader {
     return true;
   }
 
+  // A whole mantissa converts exactly rounded by itself; a power of ten goes through strtod,
+  // which rounds the decimal value correctly.
   double magnitudeValue() const {
     const long power = exponent_ + scale_;
-    const std::string literal = digits_ + "e" + std::to_string(power);
+    if (power == 0) return static_cast<double>(mantissa_);
+    const std::string literal = std::to_string(mantissa_) + "e" + std::to_string(power);
     return std::strtod(literal.c_str(), nullptr);
   }
 
@@ -137,15 +142,34 @@ class DecimalReader {
 
   std::string_view t_;
   size_t i_;
-  std::string digits_;
+  std::uint64_t mantissa_ = 0;
+  int digitCount_ = 0;
   long scale_ = 0;
   long exponent_ = 0;
   bool seenPoint_ = false;
 };
 
+// Digits and blanks alone, the form of the log's caller numbers and speeds: their whole
+// value directly, or nothing when the text holds anything else.
+std::optional<Single> plainWholeNumber(std::string_view t) {
+  std::uint64_t value = 0;
+  int digits = 0;
+  for (char c : t) {
+    if (isDigit(c)) {
+      if (value != 0 || c != '0') ++digits;
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    } else if (!isInnerBlank(c)) {
+      return std::nullopt;
+    }
+  }
+  if (digits > kCountedDigits) return std::nullopt;
+  return static_cast<Single>(static_cast<double>(value));
+}
+
 }  // namespace
 
 Single numericValue(std::string_view t) {
+  if (const auto whole = plainWholeNumber(t)) return *whole;
   size_t i = 0;
   while (i < t.size() && isLeadingBlank(t[i])) ++i;
   if (i < t.size() && t[i] == '&') return radixValue(t, i);

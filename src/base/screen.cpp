@@ -10,6 +10,7 @@ void Screen::setCell(int row, int column, Cell value) {
   if (target == value) return;
   target = value;
   ++changes_;
+  ++rowChanges_[row - 1];
 }
 
 void Screen::clearScreen() {
@@ -71,8 +72,21 @@ void Screen::put(std::uint8_t character) {
 
 void Screen::showText(std::string_view t) {
   const int columnsLeft = wrapPending_ ? 0 : kColumns - column_ + 1;
-  if (static_cast<int>(t.size()) > columnsLeft && (column_ != 1 || wrapPending_)) lineEnd();
-  for (char c : t) put(static_cast<std::uint8_t>(c));
+  const int size = static_cast<int>(t.size());
+  if (size > columnsLeft && (column_ != 1 || wrapPending_)) lineEnd();
+  if (wrapPending_ || size == 0 || size > kColumns - column_ + 1) {
+    for (char c : t) put(static_cast<std::uint8_t>(c));
+    return;
+  }
+  // The common case: the text fits in the row.
+  for (int i = 0; i < size; ++i) {
+    setCell(row_, column_ + i, {static_cast<std::uint8_t>(t[static_cast<size_t>(i)]), attribute_});
+  }
+  column_ += size;
+  if (column_ > kColumns) {
+    column_ = kColumns;
+    wrapPending_ = true;
+  }
 }
 
 void Screen::showLine(std::string_view t) {

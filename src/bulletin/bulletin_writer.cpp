@@ -54,7 +54,7 @@ class BulletinLines {
     line(kHeaderRule);
     line(kColumnHeader);
     line(kBlankFramed);
-    for (const CallerRecord& record : window.slots) row(record);
+    for (int k = 0; k < CallerWindow::kSlots; ++k) row(window.slot(k));
     line(kBlankFramed);
     captionLine(config.bbsName);
     line(kCreditHeading);

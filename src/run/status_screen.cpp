@@ -24,6 +24,29 @@ void StatusScreen::lineAt(int row, int column, std::string_view text) {
   screen_.showLine(text);
 }
 
+bool StatusScreen::rowStillShows(int row, std::string_view key) const {
+  const RowMemo& memo = memos_[static_cast<size_t>(row - 1)];
+  return memo.changes == screen_.rowChanges(row) && memo.key == key;
+}
+
+void StatusScreen::remember(int row, std::string_view key) {
+  RowMemo& memo = memos_[static_cast<size_t>(row - 1)];
+  memo.changes = screen_.rowChanges(row);
+  memo.key.assign(key);
+}
+
+void StatusScreen::lineAtUnlessShown(int row, int column, std::string_view text) {
+  Text key(text);
+  key += static_cast<char>(column);
+  key += static_cast<char>(screen_.attribute());
+  if (rowStillShows(row, key)) {
+    screen_.placeCursor(row + 1, 1);
+    return;
+  }
+  lineAt(row, column, text);
+  remember(row, key);
+}
+
 void StatusScreen::printCentred(int row, std::string_view text) {
   screen_.placeCursor(row, 3);
   const Single spaces = floorOf(static_cast<Single>((75 - static_cast<Extended>(text.size())) / 2));
@@ -32,6 +55,7 @@ void StatusScreen::printCentred(int row, std::string_view text) {
 }
 
 void StatusScreen::drawStatusScreen() {
+  memos_ = {};
   screen_.clearScreen();
   screen_.setColours(kStatusForeground, kStatusBackground);
   lineAt(1, 1, kTopFrame);

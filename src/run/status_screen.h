@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "base/clock.h"
@@ -33,9 +35,21 @@ class StatusScreen : public ScanDisplay {
  private:
   void showClockLine();
   void lineAt(int row, int column, std::string_view text);
+  // As lineAt, but when the row still shows what the same write left there, only the cursor
+  // moves, to where the write would leave it; the status lines are rewritten for every item.
+  void lineAtUnlessShown(int row, int column, std::string_view text);
+  bool rowStillShows(int row, std::string_view key) const;
+  void remember(int row, std::string_view key);
+
+  // What the last write through remember() left in a row, and the row's change count then.
+  struct RowMemo {
+    std::uint64_t changes = ~std::uint64_t{0};
+    Text key;
+  };
 
   Screen& screen_;
   Clock& clock_;
+  std::array<RowMemo, Screen::kRows> memos_;
 };
 
 }  // namespace mosswick

@@ -1,15 +1,9 @@
 #include "scan/caller_window.h"
 
-#include <algorithm>
-
 namespace mosswick {
 
 void commitVisit(CallerWindow& window, ScanState& state) {
-  if (window.count == CallerWindow::kSlots) {
-    std::rotate(window.slots.begin(), window.slots.begin() + 1, window.slots.end());
-    window.count = CallerWindow::kSlots - 1;
-  }
-  CallerRecord& record = window.slots[static_cast<size_t>(window.count++)];
+  CallerRecord& record = window.newestSlot();
   record.callerNumber = state.callerNumber;
   record.userName = state.userName;
   record.date = state.date;
@@ -35,7 +29,8 @@ void fillIfEmpty(Text& field, const char* placeholder) {
 }  // namespace
 
 void fillPlaceholders(CallerWindow& window) {
-  for (CallerRecord& record : window.slots) {
+  for (int k = 0; k < CallerWindow::kSlots; ++k) {
+    CallerRecord& record = window.slot(k);
     fillIfEmpty(record.userName, "No Record");
     fillIfEmpty(record.date, "00-00-00");
     fillIfEmpty(record.logOnTime, "00:00:00");

@@ -1,8 +1,8 @@
 #include "scan/line_scanner.h"
 
 #include <array>
-#include <cstring>
 
+#include "base/byte_search.h"
 #include "base/numeric_value.h"
 #include "base/text.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kSeparator = "--------";
 constexpr int kHeaderColumn = 8;
 
-enum class Keyword : unsigned char { kNone, kCalledAt, kDownload, kUpload, kExec, kNoAct, kOffAt };
+enum class Keyword : unsigned char { kCalledAt, kDownload, kUpload, kExec, kNoAct, kOffAt };
 
 struct KeywordText {
   Keyword keyword;
@@ -39,6 +39,15 @@ constexpr std::array<unsigned char, 256> firstLetterTable() {
 
 constexpr std::array<unsigned char, 256> kFirstLetter = firstLetterTable();
 
+// Whether the bytes from p on begin with the keyword; the first two are known to match.
+bool startsWith(const char* p, const char* end, std::string_view keyword) {
+  if (static_cast<size_t>(end - p) < keyword.size()) return false;
+  for (size_t i = 2; i < keyword.size(); ++i) {
+    if (p[i] != keyword[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void startInfo(std::string_view firstItem, ScanDisplay& display) {
@@ -58,29 +67,28 @@ void LineScanner::takeCallerHeader(std::string_view item) {
 }
 
 void LineScanner::scanKeywords(std::string_view item) {
-  const char* begin = item.data();
-  const size_t size = item.size();
-  for (size_t i = 0; i < size; ++i) {
-    const unsigned char candidate = kFirstLetter[static_cast<unsigned char>(begin[i])];
-    if (candidate == 0) continue;
-    const KeywordText& keyword = kKeywords[candidate - 1];
-    if (size - i < keyword.text.size() ||
-        std::memcmp(begin + i, keyword.text.data(), keyword.text.size()) != 0) {
-      continue;
-    }
-    const int column = static_cast<int>(i) + 1;
+  const char* const begin = item.data();
+  const char* const end = begin + item.size();
+  // Candidates are the columns where the first two letters of a keyword stand.
+  const BytePairs<'c', 'D', 'U', 'E', 'N', 'o'> firstLetters;
+  const BytePairs<'a', 'o', 'p', 'x', 'o', 'f'> secondLetters;
+  for (const char* p = begin; (p = findFirstPair(p, end, firstLetters, secondLetters)) != end;
+       ++p) {
+    const KeywordText& keyword = kKeywords[kFirstLetter[static_cast<unsigned char>(*p)] - 1];
+    if (!startsWith(p, end, keyword.text)) continue;
+    const int column = static_cast<int>(p - begin) + 1;
     switch (keyword.keyword) {
       case Keyword::kCalledAt:
         takeNameLine(item, column);
         continue;
       case Keyword::kDownload:
-        state_.downloads = toSingle(static_cast<Extended>(state_.downloads) + 1);
+        ++state_.downloads;
         return;
       case Keyword::kUpload:
-        state_.uploads = toSingle(static_cast<Extended>(state_.uploads) + 1);
+        ++state_.uploads;
         return;
       case Keyword::kExec:
-        state_.doorRuns = toSingle(static_cast<Extended>(state_.doorRuns) + 1);
+        ++state_.doorRuns;
         return;
       case Keyword::kNoAct:
         state_.noActivity = 1;
@@ -88,28 +96,26 @@ void LineScanner::scanKeywords(std::string_view item) {
       case Keyword::kOffAt:
         takeLogOff(item, column);
         return;
-      case Keyword::kNone:
-        return;
     }
   }
 }
 
 void LineScanner::takeNameLine(std::string_view item, int column) {
-  const Extended p = column;
-  state_.userName.assign(leftPart(leftPart(item, wholeNumber(p - 1)), 17));
-  state_.logOnTime.assign(substring(item, wholeNumber(p + 10), 8));
-  const std::string_view date = substring(item, wholeNumber(p + 22), 8);
+  const long p = column;
+  state_.userName.assign(leftPart(leftPart(item, checkedWholeNumber(p - 1)), 17));
+  state_.logOnTime.assign(substring(item, checkedWholeNumber(p + 10), 8));
+  const std::string_view date = substring(item, checkedWholeNumber(p + 22), 8);
   if (date != state_.date) {
     state_.date.assign(date);
     display_.showLastDate(state_.date);
   }
-  Single speed = numericValue(substring(item, wholeNumber(p + 47), 5));
+  Single speed = numericValue(substring(item, checkedWholeNumber(p + 47), 5));
   if (speed == 0) speed = sysopSpeed_;
   state_.speedHundreds = toSingle(divide(speed, 100));
 }
 
 void LineScanner::takeLogOff(std::string_view item, int column) {
-  state_.logOffTime.assign(substring(item, wholeNumber(static_cast<Extended>(column) + 7), 8));
+  state_.logOffTime.assign(substring(item, checkedWholeNumber(long{column} + 7), 8));
   commitVisit(window_, state_);
 }
 
