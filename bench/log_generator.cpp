@@ -7,10 +7,10 @@
 namespace mosswick::bench {
 namespace {
 
-const char* const kNames[] = {"ALICE MORROW",   "BOB KETTLE",     "CHARLIE DUNN",
-                              "DORIS PEAK",     "EDGAR VOSS",     "FAYE LINDQVIST",
-                              "GUS HOLLOWAY",   "HARRIET OKAFOR", "IVAN PETROVSKY",
-                              "JUNE TANAKA",    "SYSOP",          "KURT BLANKENSHIP"};
+const char* const kNames[] = {"ALICE MORROW", "BOB KETTLE",     "CHARLIE DUNN",
+                              "DORIS PEAK",   "EDGAR VOSS",     "FAYE LINDQVIST",
+                              "GUS HOLLOWAY", "HARRIET OKAFOR", "IVAN PETROVSKY",
+                              "JUNE TANAKA",  "SYSOP",          "KURT BLANKENSHIP"};
 const int kSpeeds[] = {300, 1200, 2400, 2400, 9600, 14400, 14400, 28800};
 const char* const kFiles[] = {"QWKPACK.ZIP", "DOOM2FAQ.TXT", "PKZ204G.EXE", "NODELIST.A42"};
 const char* const kDoors[] = {"LORD", "TRADEWARS", "BRE", "USURPER"};
@@ -38,9 +38,15 @@ long writeSyntheticLog(const std::string& path, std::uint64_t bytes, long firstC
     const int activity = static_cast<int>(random() % 5);
     for (int i = 0; i < activity; ++i) {
       switch (random() % 3) {
-        case 0: line("Download  %s\r\n", kFiles[random() % 4]); break;
-        case 1: line("Upload    %s\r\n", kFiles[random() % 4]); break;
-        default: line("Exec door %s\r\n", kDoors[random() % 4]); break;
+        case 0:
+          line("Download  %s\r\n", kFiles[random() % 4]);
+          break;
+        case 1:
+          line("Upload    %s\r\n", kFiles[random() % 4]);
+          break;
+        default:
+          line("Exec door %s\r\n", kDoors[random() % 4]);
+          break;
       }
     }
     if (activity == 0) line("No activity during this call\r\n");

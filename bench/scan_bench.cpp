@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
                 times[i].seconds / grep, times[i].seconds / wc, times[i].peakKiB);
   }
   std::printf("\nresume run / full scan: %.2f\n", times[1].seconds / times[0].seconds);
-  std::printf("peak memory of mosswick: %ld KiB on 16 MiB, %ld KiB on %llu MiB\n",
-              smallRun.peakKiB, times[0].peakKiB, static_cast<unsigned long long>(largeMiB));
+  std::printf("peak memory of mosswick: %ld KiB on 16 MiB, %ld KiB on %llu MiB\n", smallRun.peakKiB,
+              times[0].peakKiB, static_cast<unsigned long long>(largeMiB));
   fs::remove_all(base);
   return 0;
 }

@@ -21,9 +21,9 @@ ClockReading SystemClock::now() {
   return reading;
 }
 
-Text timeOfDay(Clock& clock) {
-  ClockReading reading = clock.now();
+ClockReading roundedToSeconds(ClockReading reading) {
   if (reading.hundredths >= 50) ++reading.seconds;
+  reading.hundredths = 0;
   if (reading.seconds >= 60) {
     reading.seconds -= 60;
     ++reading.minutes;
@@ -32,15 +32,23 @@ Text timeOfDay(Clock& clock) {
     reading.minutes -= 60;
     ++reading.hours;
   }
-  const char text[8] = {static_cast<char>('0' + reading.hours / 10 % 10),
-                        static_cast<char>('0' + reading.hours % 10),
+  return reading;
+}
+
+Text timeText(const ClockReading& rounded) {
+  const char text[8] = {static_cast<char>('0' + rounded.hours / 10 % 10),
+                        static_cast<char>('0' + rounded.hours % 10),
                         ':',
-                        static_cast<char>('0' + reading.minutes / 10),
-                        static_cast<char>('0' + reading.minutes % 10),
+                        static_cast<char>('0' + rounded.minutes / 10),
+                        static_cast<char>('0' + rounded.minutes % 10),
                         ':',
-                        static_cast<char>('0' + reading.seconds / 10),
-                        static_cast<char>('0' + reading.seconds % 10)};
+                        static_cast<char>('0' + rounded.seconds / 10),
+                        static_cast<char>('0' + rounded.seconds % 10)};
   return Text(text, sizeof text);
+}
+
+Text timeOfDay(Clock& clock) {
+  return timeText(roundedToSeconds(clock.now()));
 }
 
 }  // namespace mosswick

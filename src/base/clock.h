@@ -29,6 +29,13 @@ class SystemClock : public Clock {
   ClockReading cached_;
 };
 
+// The reading with its seconds rounded from the hundredths, the carry passing into the
+// minutes and hours; the hours do not wrap. Hundredths are 0 in the result.
+ClockReading roundedToSeconds(ClockReading reading);
+
+// A rounded reading as "hh:mm:ss".
+Text timeText(const ClockReading& rounded);
+
 // The time of day as "hh:mm:ss", the seconds rounded from the hundredths; the hours do not
 // wrap, so 23:59:59.50 gives "24:00:00".
 Text timeOfDay(Clock& clock);

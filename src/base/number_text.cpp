@@ -62,7 +62,9 @@ Text fixedForm(const DecimalDigits& d) {
 }
 
 // Whole numbers of up to seven digits are exact and print as their plain digits.
-bool isShortWholeNumber(Single x) { return std::fabs(x) <= 9999999.0f && x == std::trunc(x); }
+bool isShortWholeNumber(Single x) {
+  return std::fabs(x) <= 9999999.0f && x == std::trunc(x);
+}
 
 Text wholeNumberText(Single x) {
   char digits[8];

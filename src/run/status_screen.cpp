@@ -24,27 +24,18 @@ void StatusScreen::lineAt(int row, int column, std::string_view text) {
   screen_.showLine(text);
 }
 
-bool StatusScreen::rowStillShows(int row, std::string_view key) const {
-  const RowMemo& memo = memos_[static_cast<size_t>(row - 1)];
-  return memo.changes == screen_.rowChanges(row) && memo.key == key;
-}
-
-void StatusScreen::remember(int row, std::string_view key) {
-  RowMemo& memo = memos_[static_cast<size_t>(row - 1)];
-  memo.changes = screen_.rowChanges(row);
-  memo.key.assign(key);
-}
-
 void StatusScreen::lineAtUnlessShown(int row, int column, std::string_view text) {
-  Text key(text);
-  key += static_cast<char>(column);
-  key += static_cast<char>(screen_.attribute());
-  if (rowStillShows(row, key)) {
+  RowMemo& memo = memos_[static_cast<size_t>(row - 1)];
+  if (memo.changes == screen_.rowChanges(row) && memo.column == column &&
+      memo.attribute == screen_.attribute() && memo.text == text) {
     screen_.placeCursor(row + 1, 1);
     return;
   }
   lineAt(row, column, text);
-  remember(row, key);
+  memo.changes = screen_.rowChanges(row);
+  memo.column = column;
+  memo.attribute = screen_.attribute();
+  memo.text.assign(text);
 }
 
 void StatusScreen::printCentred(int row, std::string_view text) {
@@ -56,6 +47,8 @@ void StatusScreen::printCentred(int row, std::string_view text) {
 
 void StatusScreen::drawStatusScreen() {
   memos_ = {};
+  searchMemo_ = {};
+  clockBoxMemo_ = {};
   screen_.clearScreen();
   screen_.setColours(kStatusForeground, kStatusBackground);
   lineAt(1, 1, kTopFrame);
@@ -78,22 +71,44 @@ void StatusScreen::showStartInfo(std::string_view startingDate) {
   lineAt(15, 4, "Searching...");
 }
 
-void StatusScreen::showClockLine() {
-  lineAt(22, 4, timeOfDay(clock_) + " \xBA");
+void StatusScreen::showClockLine(std::string_view time) {
+  char line[10] = {0, 0, 0, 0, 0, 0, 0, 0, ' ', '\xBA'};
+  time.copy(line, 8);
+  lineAtUnlessShown(22, 4, std::string_view(line, sizeof line));
 }
 
 void StatusScreen::showSkipProgress() {
+  const ClockReading now = roundedToSeconds(clock_.now());
+  const int secondOfDay = (now.hours * 60 + now.minutes) * 60 + now.seconds;
+  ClockBoxMemo& memo = clockBoxMemo_;
+  const std::array<std::uint64_t, 3> changes = {screen_.rowChanges(21), screen_.rowChanges(22),
+                                                screen_.rowChanges(23)};
+  if (memo.changes == changes && memo.secondOfDay == secondOfDay &&
+      memo.attribute == screen_.attribute()) {
+    screen_.placeCursor(24, 1);
+    return;
+  }
   lineAt(21, 2, kClockBoxTop);
-  showClockLine();
+  showClockLine(timeText(now));
   lineAt(23, 13, "\xCA");
+  memo = {{screen_.rowChanges(21), screen_.rowChanges(22), screen_.rowChanges(23)},
+          secondOfDay,
+          screen_.attribute()};
 }
 
 void StatusScreen::showSearchNumber(Single callerNumber) {
+  SearchMemo& memo = searchMemo_;
+  if (memo.changes == screen_.rowChanges(15) && memo.number == callerNumber &&
+      memo.attribute == screen_.attribute()) {
+    screen_.placeCursor(16, 1);
+    return;
+  }
   screen_.placeCursor(15, 4);
   screen_.showText("Searching #");
   screen_.setColours(kHighlightForeground, kStatusBackground);
   screen_.showNumberLine(callerNumber);
   screen_.setColours(kStatusForeground, kStatusBackground);
+  memo = {screen_.rowChanges(15), callerNumber, screen_.attribute()};
 }
 
 void StatusScreen::clearActivityLine() {
@@ -101,7 +116,7 @@ void StatusScreen::clearActivityLine() {
 }
 
 void StatusScreen::showCallerNumber(Single callerNumber) {
-  showClockLine();
+  showClockLine(timeOfDay(clock_));
   lineAt(15, 4, "Caller #" + printedNumber(callerNumber));
 }
 

@@ -28,7 +28,9 @@ class CallerWindow {
   static constexpr int kSlots = 10;
 
   // Slot k, 0 for the oldest kept visit up to 9.
-  const CallerRecord& slot(int k) const { return slots_[static_cast<size_t>((first_ + k) % kSlots)]; }
+  const CallerRecord& slot(int k) const {
+    return slots_[static_cast<size_t>((first_ + k) % kSlots)];
+  }
   CallerRecord& slot(int k) { return slots_[static_cast<size_t>((first_ + k) % kSlots)]; }
   // How many slots hold committed visits.
   int count() const { return count_; }
