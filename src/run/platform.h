@@ -17,8 +17,8 @@ class ScreenPainter {
   virtual void paintSoon(const Screen& screen) = 0;
   // Draws everything that changed, now, with the cursor where the screen has it.
   virtual void paintNow(const Screen& screen) = 0;
-  // Gives the terminal back as the program found it, the cursor below the screen's last output.
-  virtual void finish(const Screen& screen) = 0;
+  // Gives the terminal its own colours back, the cursor staying where the screen has it.
+  virtual void release() = 0;
 };
 
 // What a run needs of the machine it runs on.

@@ -9,6 +9,7 @@
 #include "base/trap.h"
 #include "bulletin/bulletin_writer.h"
 #include "config/config_file.h"
+#include "run/painting_display.h"
 #include "run/run_clock.h"
 #include "run/status_screen.h"
 #include "scan/caller_window.h"
@@ -23,7 +24,10 @@ constexpr int kLogChannel = 1;
 class RunSequence {
  public:
   explicit RunSequence(Platform& platform)
-      : platform_(platform), channels_(platform.fileSystem), status_(screen_, platform.clock) {}
+      : platform_(platform),
+        channels_(platform.fileSystem),
+        status_(screen_, platform.clock),
+        display_(status_, screen_, platform.painter) {}
 
   int run() {
     try {
@@ -40,6 +44,7 @@ class RunSequence {
  private:
   void startPhase() {
     screen_.clearScreen();
+    paintNow();
     clock_.startTime = timeOfDay(platform_.clock);
   }
 
@@ -83,19 +88,16 @@ class RunSequence {
   [[noreturn]] void scanLog() {
     const Text logPath = join(config_.workDirectory, "\\CALLERS.LOG");
     channels_.openInput(logPath, kLogChannel);
-    startInfo(readTextItem(channels_.input(kLogChannel), scratch_), status_);
+    startInfo(readTextItem(channels_.input(kLogChannel), scratch_), display_);
     try {
-      resumeSkip(channels_.input(kLogChannel), target_, state_, status_);
+      resumeSkip(channels_.input(kLogChannel), target_, state_, display_);
     } catch (const BasicError& error) {
       if (error.code() != kInputPastEndOfFile) throw;
       readAgainWithoutSkip(logPath);
     }
     ByteSource& log = channels_.input(kLogChannel);
-    LineScanner scanner(state_, window_, config_.sysopSpeed, status_);
-    for (;;) {
-      scanner.scanLine(readTextItem(log, scratch_));
-      paintSoon();
-    }
+    LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
+    for (;;) scanner.scanLine(readTextItem(log, scratch_));
   }
 
   // A skip that never met its target reads the whole log again as a run without a skip would,
@@ -105,7 +107,7 @@ class RunSequence {
     skipMissedTarget_ = true;
     channels_.closeAll();
     state_ = ScanState{};
-    status_.clearActivityLine();
+    display_.clearActivityLine();
     channels_.openInput(logPath, kLogChannel);
     readTextItem(channels_.input(kLogChannel), scratch_);
   }
@@ -122,6 +124,7 @@ class RunSequence {
     clock_.endTime = timeOfDay(platform_.clock);
     status_.showTimingReport(clock_.startTime, clock_.endTime,
                              totalSecondsField(clock_.startTime, clock_.endTime));
+    paintNow();
     pause();
   }
 
@@ -135,13 +138,14 @@ class RunSequence {
 
   int endProgram() {
     channels_.closeAll();
-    if (platform_.painter != nullptr) platform_.painter->finish(screen_);
+    releaseTerminal();
     return 0;
   }
 
   int fatalErrorReport(const BasicError& error) {
     paintNow();
     platform_.writeStandardOutput(fatalReportText(error));
+    releaseTerminal();
     channels_.abandonAll();
     if (platform_.onConsole) {
       platform_.writeStandardOutput(kReturnToSystem);
@@ -151,8 +155,8 @@ class RunSequence {
     return error.code();
   }
 
-  void paintSoon() {
-    if (platform_.painter != nullptr) platform_.painter->paintSoon(screen_);
+  void releaseTerminal() {
+    if (platform_.painter != nullptr) platform_.painter->release();
   }
 
   void paintNow() {
@@ -164,6 +168,7 @@ class RunSequence {
   Trap trap_;
   Screen screen_;
   StatusScreen status_;
+  PaintingDisplay display_;
   RunClock clock_;
   BulletinConfig config_;
   ScanState state_;

@@ -69,9 +69,8 @@ void TerminalPainter::paintSoon(const Screen& screen) {
   paintNow(screen);
 }
 
-void TerminalPainter::finish(const Screen& screen) {
-  paintNow(screen);
-  write_("\x1b[0m");
+void TerminalPainter::release() {
+  write_("\x1b[0m\x1b[?25h");
   attributeShown_ = -1;
 }
 

@@ -24,7 +24,7 @@ class TerminalPainter : public ScreenPainter {
 
   void paintSoon(const Screen& screen) override;
   void paintNow(const Screen& screen) override;
-  void finish(const Screen& screen) override;
+  void release() override;
 
  private:
   void paintCells(const Screen& screen, std::string& out);

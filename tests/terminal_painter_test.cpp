@@ -1,0 +1,113 @@
+#include "run/terminal_painter.h"
+
+#include <gtest/gtest.h>
+
+#include "run/cp437_glyphs.h"
+#include "support/tmux_session.h"
+
+namespace mosswick {
+namespace {
+
+class TerminalPainterTest : public ::testing::Test {
+ protected:
+  TerminalPainter painter{[this](std::string_view bytes) { sent += bytes; },
+                          [this] { return now; }};
+  Screen screen;
+  std::string sent;
+  TerminalPainter::Moment now{};
+};
+
+TEST_F(TerminalPainterTest, TheFirstDrawClearsTheTerminalAndDrawsEveryCell) {
+  screen.clearScreen();
+  painter.paintNow(screen);
+  EXPECT_EQ(sent.substr(0, 11), "\x1b[0m\x1b[H\x1b[2J");
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), ' '), 80 * 25);
+  EXPECT_NE(sent.find("\x1b[25;1H"), std::string::npos);
+  EXPECT_EQ(sent.find("\x1b[26;"), std::string::npos);
+  EXPECT_EQ(sent.find(";81H"), std::string::npos);
+  EXPECT_EQ(sent.substr(sent.size() - 6), "\x1b[?25h");
+}
+
+TEST_F(TerminalPainterTest, LaterDrawsSendOnlyTheChangedCells) {
+  painter.paintNow(screen);
+  sent.clear();
+  screen.setColours(14, 9);
+  screen.placeCursor(15, 4);
+  screen.showText("Caller #\xCD");
+  painter.paintNow(screen);
+  EXPECT_EQ(sent, "\x1b[?25l\x1b[15;4H\x1b[0;93;44mCaller #\xE2\x95\x90\x1b[15;13H\x1b[?25h");
+  sent.clear();
+  painter.paintNow(screen);
+  EXPECT_EQ(sent, "\x1b[?25l\x1b[15;13H\x1b[?25h");
+}
+
+TEST_F(TerminalPainterTest, DrawsAtMostAboutThirtyTimesASecond) {
+  painter.paintNow(screen);
+  sent.clear();
+  screen.showText("a");
+  painter.paintSoon(screen);
+  EXPECT_EQ(sent, "");
+  now += std::chrono::milliseconds(40);
+  painter.paintSoon(screen);
+  EXPECT_NE(sent.find('a'), std::string::npos);
+  sent.clear();
+  now += std::chrono::milliseconds(40);
+  painter.paintSoon(screen);
+  EXPECT_EQ(sent, "");
+}
+
+TEST(TerminalColours, SelectSixteenColoursWithoutBoldAndTheBlinkBit) {
+  EXPECT_EQ(attributeSequence(0x07), "\x1b[0;37;40m");
+  EXPECT_EQ(attributeSequence(0x1E), "\x1b[0;93;44m");
+  EXPECT_EQ(attributeSequence(0x1A), "\x1b[0;92;44m");
+  EXPECT_EQ(attributeSequence(0x8C), "\x1b[0;91;40;5m");
+  EXPECT_EQ(attributeSequence(0x61), "\x1b[0;34;43m");
+}
+
+TEST(Cp437Glyphs, EveryByteIsAPrintableGlyph) {
+  EXPECT_EQ(glyphOf(0xC9), "\xE2\x95\x94");
+  EXPECT_EQ(glyphOf(0xFE), "\xE2\x96\xA0");
+  EXPECT_EQ(glyphOf(0x1B), "\xE2\x86\x90");
+  EXPECT_EQ(glyphOf(0x07), "\xE2\x80\xA2");
+  EXPECT_EQ(glyphOf(0x7F), "\xE2\x8C\x82");
+  EXPECT_EQ(glyphOf('A'), "A");
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string_view glyph = glyphOf(static_cast<unsigned char>(byte));
+    ASSERT_FALSE(glyph.empty()) << byte;
+    for (char c : glyph) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_TRUE(b >= 32 && b != 127) << "byte " << byte << " sends a control byte";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mosswick
+
+namespace mosswick {
+namespace {
+
+TEST(TerminalPainterInTmux, AStatusScreenShowsItsGlyphsAndColours) {
+  if (!testing::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  testing::TmuxSession session(MOSSWICK_SCREEN_DEMO);
+  ASSERT_TRUE(session.waitFor("Searching # 1235"));
+  const auto rows = testing::paneCells(session.capture());
+  ASSERT_GE(rows.size(), 23u);
+  auto at = [&](int row, int column) { return rows[row - 1][column - 1]; };
+  EXPECT_EQ(at(1, 2).glyph, "\xE2\x95\x94");
+  EXPECT_EQ(at(1, 2).foreground, 93);
+  EXPECT_EQ(at(1, 2).background, 44);
+  EXPECT_EQ(at(10, 2).glyph, "\xE2\x95\xA0");
+  EXPECT_EQ(at(15, 4).glyph, "S");
+  EXPECT_EQ(at(15, 4).foreground, 93);
+  EXPECT_EQ(at(15, 16).glyph, "1");
+  EXPECT_EQ(at(15, 16).foreground, 92);
+  EXPECT_EQ(at(21, 13).glyph, "\xE2\x95\x97");
+  EXPECT_EQ(at(23, 13).glyph, "\xE2\x95\xA9");
+  EXPECT_EQ(at(8, 19).glyph, "\xE2\x96\xA0");
+  EXPECT_EQ(at(13, 46).glyph, "\xE2\x80\xA2");
+  EXPECT_EQ(at(2, 78).background, 44);
+}
+
+}  // namespace
+}  // namespace mosswick
