@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,15 +28,49 @@ struct Measure {
   long peakKiB;
 };
 
+// A pseudo-terminal whose output is read and dropped while the program draws on it.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ::grantpt(master_);
+    ::unlockpt(master_);
+    slaveName_ = ::ptsname(master_);
+    // Holding the slave open keeps the master readable between runs; closing it ends the drain.
+    slave_ = ::open(slaveName_.c_str(), O_RDWR | O_NOCTTY);
+    drain_ = std::thread([this] {
+      char block[65536];
+      while (::read(master_, block, sizeof block) > 0) {
+      }
+    });
+  }
+  ~PseudoTerminal() {
+    ::close(slave_);
+    drain_.join();
+    ::close(master_);
+  }
+  const std::string& slaveName() const { return slaveName_; }
+
+ private:
+  int master_;
+  int slave_;
+  std::string slaveName_;
+  std::thread drain_;
+};
+
 // Runs argv with standard output to a file (grep stops at its first match when it writes to
-// /dev/null) and gives its wall time and peak resident memory.
-Measure runChild(const std::vector<std::string>& argv, const std::string& driveC) {
+// /dev/null), or to the terminal when one is given, and gives its wall time and peak memory.
+Measure runChild(const std::vector<std::string>& argv, const std::string& driveC,
+                 const PseudoTerminal* terminal = nullptr) {
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
     ::setenv("MOSSWICK_DRIVE_C", driveC.c_str(), 1);
-    FILE* sink = std::fopen((fs::temp_directory_path() / "mosswick-bench-output").c_str(), "w");
-    ::dup2(::fileno(sink), STDOUT_FILENO);
+    const std::string sinkPath = terminal != nullptr
+                                     ? terminal->slaveName()
+                                     : (fs::temp_directory_path() / "mosswick-bench-output").string();
+    const int sink = ::open(sinkPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(sink, STDOUT_FILENO);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -67,14 +105,26 @@ Drive makeDrive(const fs::path& base, const std::string& name, std::uint64_t byt
   return drive;
 }
 
+// One command of the comparison: what to run, the resume number to run it with (none for
+// the other tools), and whether its output goes to a pseudo-terminal.
+struct Command {
+  const char* name;
+  std::vector<std::string> argv;
+  long resumeNumber;
+  bool onTerminal;
+};
+
 // The best of several runs of each command, taken in turns so that all see the same machine.
-std::vector<Measure> bestOf(int rounds, const std::vector<std::vector<std::string>>& commands,
-                            const std::vector<long>& resumeNumbers, const Drive& drive) {
+std::vector<Measure> bestOf(int rounds, const std::vector<Command>& commands, const Drive& drive) {
   std::vector<Measure> best(commands.size(), {1e30, 0});
+  PseudoTerminal terminal;
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < commands.size(); ++i) {
-      if (resumeNumbers[i] >= 0) writeConfig(drive.root / "SF/WORK", resumeNumbers[i]);
-      const Measure m = runChild(commands[i], drive.root.string());
+      if (commands[i].resumeNumber >= 0) {
+        writeConfig(drive.root / "SF/WORK", commands[i].resumeNumber);
+      }
+      const Measure m = runChild(commands[i].argv, drive.root.string(),
+                                 commands[i].onTerminal ? &terminal : nullptr);
       best[i].seconds = std::min(best[i].seconds, m.seconds);
       best[i].peakKiB = std::max(best[i].peakKiB, m.peakKiB);
     }
@@ -95,22 +145,25 @@ int main(int argc, char** argv) {
   const Drive large = makeDrive(base, "large", largeMiB << 20);
 
   const std::string log = large.log.string();
-  const std::vector<std::vector<std::string>> commands = {
-      {program}, {program}, {"wc", "-l", log}, {"grep", "-c", "off at ", log}};
-  const std::vector<long> resume = {0, large.lastCaller - 5, -1, -1};
-  const auto times = bestOf(3, commands, resume, large);
-  const Measure smallRun = bestOf(1, {{program}}, {0}, small)[0];
+  const std::vector<Command> commands = {
+      {"mosswick, full scan", {program}, 0, false},
+      {"mosswick, resume near the end", {program}, large.lastCaller - 5, false},
+      {"mosswick, full scan on a terminal", {program}, 0, true},
+      {"wc -l", {"wc", "-l", log}, -1, false},
+      {"grep -c \"off at \"", {"grep", "-c", "off at ", log}, -1, false},
+  };
+  const auto times = bestOf(3, commands, large);
+  const Measure smallRun = bestOf(1, {{"small", {program}, 0, false}}, small)[0];
 
-  const double grep = times[3].seconds;
-  const double wc = times[2].seconds;
+  const double wc = times[3].seconds;
+  const double grep = times[4].seconds;
   std::printf("\n%-36s %9s %9s %9s %10s\n", "command (large log)", "seconds", "/ grep", "/ wc -l",
               "peak KiB");
-  const char* names[] = {"mosswick, full scan", "mosswick, resume near the end", "wc -l",
-                         "grep -c \"off at \""};
   for (size_t i = 0; i < times.size(); ++i) {
-    std::printf("%-36s %9.3f %9.2f %9.2f %10ld\n", names[i], times[i].seconds,
+    std::printf("%-36s %9.3f %9.2f %9.2f %10ld\n", commands[i].name, times[i].seconds,
                 times[i].seconds / grep, times[i].seconds / wc, times[i].peakKiB);
   }
+  std::printf("\nterminal / file: %.2f\n", times[2].seconds / times[0].seconds);
   std::printf("\nresume run / full scan: %.2f\n", times[1].seconds / times[0].seconds);
   std::printf("peak memory of mosswick: %ld KiB on 16 MiB, %ld KiB on %llu MiB\n", smallRun.peakKiB,
               times[0].peakKiB, static_cast<unsigned long long>(largeMiB));

@@ -44,15 +44,18 @@ TEST_F(TerminalPainterTest, LaterDrawsSendOnlyTheChangedCells) {
 TEST_F(TerminalPainterTest, DrawsAtMostAboutThirtyTimesASecond) {
   painter.paintNow(screen);
   sent.clear();
+  auto paintOften = [&] {
+    for (int i = 0; i < 100; ++i) painter.paintSoon(screen);
+  };
   screen.showText("a");
-  painter.paintSoon(screen);
+  paintOften();
   EXPECT_EQ(sent, "");
   now += std::chrono::milliseconds(40);
-  painter.paintSoon(screen);
+  paintOften();
   EXPECT_NE(sent.find('a'), std::string::npos);
   sent.clear();
   now += std::chrono::milliseconds(40);
-  painter.paintSoon(screen);
+  paintOften();
   EXPECT_EQ(sent, "");
 }
 

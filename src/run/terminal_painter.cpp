@@ -6,6 +6,7 @@ namespace mosswick {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::milliseconds(33);
+constexpr int kCallsPerClockReading = 64;
 
 // The text screen numbers its colours blue-first, ANSI red-first.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -65,6 +66,9 @@ void TerminalPainter::paintNow(const Screen& screen) {
 
 void TerminalPainter::paintSoon(const Screen& screen) {
   if (screen.changes() == changesShown_) return;
+  // A busy log changes the screen millions of times a second; the clock is read for a few.
+  if (++callsSinceClock_ < kCallsPerClockReading) return;
+  callsSinceClock_ = 0;
   if (now_() - lastPaint_ < kFrameInterval) return;
   paintNow(screen);
 }

@@ -37,6 +37,7 @@ class TerminalPainter : public ScreenPainter {
   int attributeShown_ = -1;
   std::uint64_t changesShown_ = ~std::uint64_t{0};
   Moment lastPaint_{};
+  int callsSinceClock_ = 0;
 };
 
 // The SGR sequence that selects a text-screen attribute: 16 foreground colours without bold,
