@@ -120,3 +120,29 @@ TEST_F(HostFileSystemTest, ReadsLargeFilesThroughAChannel) {
 
 }  // namespace
 }  // namespace mosswick
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace mosswick {
+namespace {
+
+TEST_F(HostFileSystemTest, ASignalThatEndsTheProgramLeavesNoTemporaryFile) {
+  std::filesystem::create_directories(drive.path() / "SF/WORK");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    HostFileSystem disk(environment());
+    auto file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG");
+    file->write("half", 4);
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(std::filesystem::is_empty(drive.path() / "SF/WORK"));
+}
+
+}  // namespace
+}  // namespace mosswick

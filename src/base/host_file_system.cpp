@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "base/error.h"
+#include "base/temporary_files.h"
 
 namespace mosswick {
 namespace {
@@ -91,11 +92,15 @@ mode_t newFileMode() {
 class HostOutputFile : public OutputFile {
  public:
   HostOutputFile(int fd, std::string temporary, std::string target)
-      : fd_(fd), temporary_(std::move(temporary)), target_(std::move(target)) {}
+      : fd_(fd),
+        temporary_(std::move(temporary)),
+        target_(std::move(target)),
+        slot_(TemporaryFiles::remember(temporary_)) {}
 
   ~HostOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
     if (!committed_) ::unlink(temporary_.c_str());
+    TemporaryFiles::forget(slot_);
   }
 
   void write(const char* src, size_t n) override {
@@ -123,6 +128,7 @@ class HostOutputFile : public OutputFile {
   int fd_;
   std::string temporary_;
   std::string target_;
+  int slot_;
   bool committed_ = false;
 };
 
@@ -137,6 +143,11 @@ std::string nameOf(const std::string& path) {
 }
 
 }  // namespace
+
+HostFileSystem::HostFileSystem(EnvironmentLookup environment)
+    : environment_(std::move(environment)) {
+  TemporaryFiles::removeOnSignals();
+}
 
 std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
   const std::string path = hostPath(dosPath, environment_);

@@ -8,7 +8,7 @@ namespace mosswick {
 // The DOS drives on the host's own file system, through the drive mapping.
 class HostFileSystem : public FileSystem {
  public:
-  explicit HostFileSystem(EnvironmentLookup environment) : environment_(std::move(environment)) {}
+  explicit HostFileSystem(EnvironmentLookup environment);
 
   std::unique_ptr<InputFile> openInput(std::string_view dosPath) override;
   std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) override;
