@@ -1,20 +1,19 @@
 // Times the built program on a synthetic callers log, side by side in the same run with
 // `wc -l` and `grep -c "off at "` on the same file, and reports its peak memory.
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
-
 #include <algorithm>
-#include <thread>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "log_generator.h"
@@ -66,9 +65,9 @@ Measure runChild(const std::vector<std::string>& argv, const std::string& driveC
   const pid_t child = ::fork();
   if (child == 0) {
     ::setenv("MOSSWICK_DRIVE_C", driveC.c_str(), 1);
-    const std::string sinkPath = terminal != nullptr
-                                     ? terminal->slaveName()
-                                     : (fs::temp_directory_path() / "mosswick-bench-output").string();
+    const std::string sinkPath =
+        terminal != nullptr ? terminal->slaveName()
+                            : (fs::temp_directory_path() / "mosswick-bench-output").string();
     const int sink = ::open(sinkPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(sink, STDOUT_FILENO);
     std::vector<char*> args;

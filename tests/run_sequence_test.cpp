@@ -185,6 +185,15 @@ TEST_F(RunSequenceTest, ADiskThatFillsUpKeepsTheEarlierFilesWhole) {
   EXPECT_NE(disk.file(kPlain), plainBefore);
 }
 
+TEST_F(RunSequenceTest, ADiskThatFillsUpDuringTheRewriteKeepsTheOldConfiguration) {
+  disk.setFile(kConfig, valuesFile("0"));
+  disk.setCapacity(disk.used() + 1574 + 2008 + 20);
+  EXPECT_EQ(run(), kDiskFull);
+  EXPECT_EQ(disk.file(kConfig), valuesFile("0"));
+  EXPECT_TRUE(disk.file(kColour).has_value());
+  EXPECT_EQ(disk.openOutputs(), 0);
+}
+
 TEST_F(RunSequenceTest, AMissingOrEmptyLogGivesPlaceholderRows) {
   disk.setFile(kConfig, valuesFile("0"));
   EXPECT_EQ(run(), 0);

@@ -9,8 +9,13 @@ namespace mosswick::testing {
 class MemoryOutputFile : public OutputFile {
  public:
   MemoryOutputFile(MemoryFileSystem& fileSystem, std::string key)
-      : fileSystem_(fileSystem), key_(std::move(key)) {}
-  ~MemoryOutputFile() override { fileSystem_.pending_ -= bytes_.size(); }
+      : fileSystem_(fileSystem), key_(std::move(key)) {
+    ++fileSystem_.openOutputs_;
+  }
+  ~MemoryOutputFile() override {
+    fileSystem_.pending_ -= bytes_.size();
+    if (!committed_) --fileSystem_.openOutputs_;
+  }
 
   void write(const char* src, size_t n) override {
     if (fileSystem_.used() + n > fileSystem_.capacity_) {
@@ -24,12 +29,15 @@ class MemoryOutputFile : public OutputFile {
     fileSystem_.pending_ -= bytes_.size();
     fileSystem_.files_[key_] = std::move(bytes_);
     bytes_.clear();
+    committed_ = true;
+    --fileSystem_.openOutputs_;
   }
 
  private:
   MemoryFileSystem& fileSystem_;
   std::string key_;
   std::string bytes_;
+  bool committed_ = false;
 };
 
 namespace {

@@ -30,6 +30,8 @@ class MemoryFileSystem : public FileSystem {
 
   // Bytes held by every file, committed or being written.
   size_t used() const;
+  // Files opened for output and neither committed nor dropped yet.
+  int openOutputs() const { return openOutputs_; }
 
  private:
   friend class MemoryOutputFile;
@@ -42,6 +44,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::pair<size_t, int>> readFailures_;
   size_t capacity_ = static_cast<size_t>(-1);
   size_t pending_ = 0;
+  int openOutputs_ = 0;
 };
 
 }  // namespace mosswick::testing

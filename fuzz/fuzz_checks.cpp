@@ -1,0 +1,153 @@
+#include "fuzz_checks.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "base/item_reader.h"
+#include "base/number_text.h"
+#include "base/numeric_value.h"
+#include "bulletin/bulletin_writer.h"
+#include "run/run_sequence.h"
+#include "scan/line_scanner.h"
+#include "support/fixed_clock.h"
+#include "support/memory_file_system.h"
+#include "support/recording_display.h"
+#include "support/string_source.h"
+
+namespace mosswick::fuzz {
+namespace {
+
+void require(bool rule) {
+  if (!rule) std::abort();
+}
+
+void requireCodeIn(const BasicError& error, std::initializer_list<int> codes) {
+  for (int code : codes) {
+    if (error.code() == code) return;
+  }
+  std::abort();
+}
+
+std::vector<std::string> textItems(const std::string& bytes, size_t blockSize) {
+  testing::StringSource source(bytes, blockSize);
+  std::vector<std::string> items;
+  try {
+    for (;;) items.push_back(readTextItem(source));
+  } catch (const BasicError& error) {
+    requireCodeIn(error, {kInputPastEndOfFile, kIllegalFunctionCall});
+    items.push_back("error " + std::to_string(error.code()));
+  }
+  return items;
+}
+
+}  // namespace
+
+void checkItemReaders(const std::uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> items = textItems(bytes, 1);
+  for (size_t block : {size_t{7}, size_t{512}, size_t{65536}})
+    require(textItems(bytes, block) == items);
+  for (const std::string& item : items) {
+    require(item.size() <= 32767);
+    try {
+      numericValue(item);
+    } catch (const BasicError& error) {
+      requireCodeIn(error, {kOverflow, kTypeMismatch});
+    }
+  }
+  testing::StringSource source(bytes, 16);
+  try {
+    for (;;) readNumberItem(source);
+  } catch (const BasicError& error) {
+    requireCodeIn(error, {kInputPastEndOfFile, kIllegalFunctionCall, kOverflow, kTypeMismatch});
+  }
+}
+
+void checkLineScanner(const std::uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  testing::StringSource source(bytes);
+  testing::RecordingDisplay display;
+  ScanState state;
+  CallerWindow window;
+  LineScanner scanner(state, window, 9600, display);
+  try {
+    Text scratch;
+    startInfo(readTextItem(source, scratch), display);
+    for (;;) scanner.scanLine(readTextItem(source, scratch));
+  } catch (const BasicError& error) {
+    requireCodeIn(error, {kInputPastEndOfFile, kIllegalFunctionCall, kOverflow, kTypeMismatch});
+  }
+  require(window.count() >= 0 && window.count() <= CallerWindow::kSlots);
+  fillPlaceholders(window);
+
+  testing::MemoryFileSystem disk;
+  disk.addDirectory("C:\\D");
+  ChannelTable channels(disk);
+  BulletinConfig config{"Board", "C:\\W", "C:\\D", 9600, "P", "C", 0};
+  RowColours rowColours;
+  writeBulletin(BulletinStyle::kPlain, window, config, channels, rowColours);
+  writeBulletin(BulletinStyle::kColour, window, config, channels, rowColours);
+  const std::string plain = *disk.file("C:\\D\\P");
+  std::string colour = *disk.file("C:\\D\\C");
+  size_t lines = 0;
+  for (size_t at = plain.find("\r\n"); at != std::string::npos; at = plain.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  require(lines == 22);
+  std::string stripped;
+  for (size_t i = 0; i < colour.size(); ++i) {
+    if (colour[i] == '\x1b') {
+      i = colour.find('m', i);
+      continue;
+    }
+    stripped += colour[i];
+  }
+  require(stripped == plain);
+}
+
+void checkConfiguration(const std::uint8_t* data, size_t size) {
+  testing::MemoryFileSystem disk;
+  disk.addDirectory("C:\\SF\\WORK");
+  disk.addDirectory("C:\\SF\\DISPLAY");
+  disk.setFile("C:\\SF\\WORK\\MOSSWICK.CFG",
+               std::string(reinterpret_cast<const char*>(data), size));
+  disk.setFile("C:\\SF\\WORK\\CALLERS.LOG", "first\r\nCaller #      5\r\noff at 10:00:00\r\n");
+  testing::FixedClock clock;
+  std::string output;
+  Platform platform{disk, clock, [&](std::string_view bytes) { output += bytes; }};
+  const int status = runProgram(platform);
+  const std::string config = disk.file("C:\\SF\\WORK\\MOSSWICK.CFG").value_or("");
+  if (status == 0) {
+    require(output.empty());
+    size_t lines = 0;
+    for (size_t at = config.find("\r\n"); at != std::string::npos;
+         at = config.find("\r\n", at + 2)) {
+      ++lines;
+    }
+    require(lines >= 7);
+  } else {
+    require(output.find(" in line No line number in module MOSSWICK at address ") !=
+            std::string::npos);
+  }
+  require(disk.openOutputs() == 0);
+}
+
+void checkNumberText(const std::uint8_t* data, size_t size) {
+  if (size < sizeof(float)) return;
+  float x;
+  std::memcpy(&x, data, sizeof x);
+  if (!std::isfinite(x)) return;
+  const Text text = numberText(x);
+  require(!text.empty() && text.back() != ' ' && text.size() <= 14);
+  require(text[0] == (x < 0 ? '-' : ' '));
+  const Single back = numericValue(text);
+  if (std::fabs(x) <= 9999999.0f && x == std::trunc(x)) require(back == x);
+  require(std::fabs(static_cast<double>(back) - x) <= 6e-7 * std::fabs(static_cast<double>(x)));
+}
+
+}  // namespace mosswick::fuzz

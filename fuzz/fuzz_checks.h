@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mosswick::fuzz {
+
+// Each check runs one component on arbitrary bytes and aborts when a rule it must keep is broken;
+// the fuzzers call them, and the tests replay the inputs that once broke one.
+
+// The item readers in any block size give what byte-at-a-time reading gives, and every item
+// reads as a number or raises only the numbered errors of a number.
+void checkItemReaders(const std::uint8_t* data, size_t size);
+
+// The line scanner over a whole log keeps its window to ten visits, and both bulletins of that
+// window have 22 lines, the colour one stripping to the plain one.
+void checkLineScanner(const std::uint8_t* data, size_t size);
+
+// A run over any configuration file ends with status 0 and seven value lines, or with a
+// numbered error, and leaves no file half written.
+void checkConfiguration(const std::uint8_t* data, size_t size);
+
+// The number text of any single reads back to it within seven digits, and exactly for whole
+// numbers below ten million.
+void checkNumberText(const std::uint8_t* data, size_t size);
+
+}  // namespace mosswick::fuzz
