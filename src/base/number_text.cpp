@@ -69,11 +69,13 @@ bool isShortWholeNumber(Single x) {
 Text wholeNumberText(Single x) {
   char digits[8];
   char* first = digits + sizeof digits;
-  for (long value = static_cast<long>(std::fabs(x)); value > 0; value /= 10) {
+  const long whole = static_cast<long>(x);
+  for (unsigned long value = static_cast<unsigned long>(whole < 0 ? -whole : whole); value > 0;
+       value /= 10) {
     *--first = static_cast<char>('0' + value % 10);
   }
-  Text text(1, x < 0 ? '-' : ' ');
-  return text.append(first, digits + sizeof digits);
+  *--first = whole < 0 ? '-' : ' ';
+  return Text(first, digits + sizeof digits);
 }
 
 }  // namespace

@@ -26,16 +26,28 @@ void StatusScreen::lineAt(int row, int column, std::string_view text) {
 
 void StatusScreen::lineAtUnlessShown(int row, int column, std::string_view text) {
   RowMemo& memo = memos_[static_cast<size_t>(row - 1)];
-  if (memo.changes == screen_.rowChanges(row) && memo.column == column &&
-      memo.attribute == screen_.attribute() && memo.text == text) {
-    screen_.placeCursor(row + 1, 1);
+  const size_t size = text.size();
+  if (column + static_cast<int>(size) - 1 > Screen::kColumns) {
+    lineAt(row, column, text);
+    memo.changes = ~std::uint64_t{0};
     return;
   }
-  lineAt(row, column, text);
+  size_t same = 0;
+  if (memo.changes == screen_.rowChanges(row) && memo.column == column &&
+      memo.attribute == screen_.attribute()) {
+    // The cells of the common beginning already hold what the write would put there.
+    while (same < size && same < memo.length && text[same] == memo.text[same]) ++same;
+  }
+  if (same == size) {
+    screen_.placeCursor(row + 1, 1);
+  } else {
+    lineAt(row, column + static_cast<int>(same), text.substr(same));
+  }
   memo.changes = screen_.rowChanges(row);
   memo.column = column;
   memo.attribute = screen_.attribute();
-  memo.text.assign(text);
+  memo.length = size;
+  text.copy(memo.text.data(), size);
 }
 
 void StatusScreen::printCentred(int row, std::string_view text) {
@@ -117,7 +129,10 @@ void StatusScreen::clearActivityLine() {
 
 void StatusScreen::showCallerNumber(Single callerNumber) {
   showClockLine(timeOfDay(clock_));
-  lineAt(15, 4, "Caller #" + printedNumber(callerNumber));
+  activityText_.assign("Caller #");
+  activityText_ += numberText(callerNumber);
+  activityText_ += ' ';
+  lineAtUnlessShown(15, 4, activityText_);
 }
 
 void StatusScreen::showLastDate(std::string_view date) {

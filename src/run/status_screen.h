@@ -35,9 +35,10 @@ class StatusScreen : public ScanDisplay {
  private:
   void showClockLine(std::string_view time);
   void lineAt(int row, int column, std::string_view text);
-  // As lineAt, but when the row still shows what the same write left there, only the cursor
-  // moves, to where the write would leave it: the resume skip and the scanner rewrite the
-  // status lines for every item, and a busy log has millions of them.
+  // As lineAt, but when the row still shows what the last such write left there, only the
+  // cells that differ are written and the cursor goes where the whole write would leave it:
+  // the resume skip and the scanner rewrite the status lines for every item, and a busy log
+  // has millions of them.
   void lineAtUnlessShown(int row, int column, std::string_view text);
 
   // What the last write through lineAtUnlessShown() left in a row, and the row's change count.
@@ -45,7 +46,8 @@ class StatusScreen : public ScanDisplay {
     std::uint64_t changes = ~std::uint64_t{0};
     int column = 0;
     std::uint8_t attribute = 0;
-    Text text;
+    size_t length = 0;
+    std::array<char, Screen::kColumns> text{};
   };
   // The number that showSearchNumber() last wrote, and the change count of its row then.
   struct SearchMemo {
@@ -67,6 +69,7 @@ class StatusScreen : public ScanDisplay {
   std::array<RowMemo, Screen::kRows> memos_;
   SearchMemo searchMemo_;
   ClockBoxMemo clockBoxMemo_;
+  Text activityText_;
 };
 
 }  // namespace mosswick
