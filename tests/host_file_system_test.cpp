@@ -97,6 +97,24 @@ TEST_F(HostFileSystemTest, OutputReplacesTheTargetAtCommitAndLeavesNoTemporaryFi
   EXPECT_EQ(entries, 1u);
 }
 
+TEST_F(HostFileSystemTest, AReplacedFileKeepsItsPermissionsAndItsLink) {
+  HostFileSystem disk(environment());
+  const auto real = drive.path() / "SF/DISPLAY/real.bbs";
+  writeHostFile(real, "old");
+  std::filesystem::permissions(real, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  std::filesystem::create_symlink(real, drive.path() / "SF/DISPLAY/BULLET1.BBS");
+  auto file = disk.openOutput("C:\\SF\\DISPLAY\\BULLET1.BBS");
+  file->write("new", 3);
+  file->commit();
+  EXPECT_TRUE(std::filesystem::is_symlink(drive.path() / "SF/DISPLAY/BULLET1.BBS"));
+  EXPECT_EQ(readHostFile(real), "new");
+  EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::group_read);
+}
+
 TEST_F(HostFileSystemTest, KeepsABackupOfANonEmptyFileOnly) {
   HostFileSystem disk(environment());
   writeHostFile(drive.path() / "SF/WORK/MOSSWICK.CFG", "");

@@ -142,6 +142,17 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A target that is a symbolic link is written where the link points, so that the link stays.
+std::string linkTarget(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target = resolved;
+  std::free(resolved);
+  return target;
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(EnvironmentLookup environment)
@@ -162,19 +173,20 @@ std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
 }
 
 std::unique_ptr<OutputFile> HostFileSystem::openOutput(std::string_view dosPath) {
-  const std::string path = hostPath(dosPath, environment_);
-  mode_t mode = newFileMode();
+  const std::string path = linkTarget(hostPath(dosPath, environment_));
   struct stat info;
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0) {
-      raiseError(kPathFileAccessError, Operation::kOpenOutput);
-    }
-    mode = info.st_mode & 07777;
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (exists && (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
+    raiseError(kPathFileAccessError, Operation::kOpenOutput);
   }
   std::string temporary = directoryOf(path) + "/." + nameOf(path) + ".mosswick-XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) raiseError(createError(errno), Operation::kOpenOutput);
-  ::fchmod(fd, mode);
+  // The replacement keeps the permissions, and where allowed the owner, of the file it replaces.
+  ::fchmod(fd, exists ? (info.st_mode & 07777) : newFileMode());
+  if (exists && ::fchown(fd, info.st_uid, info.st_gid) != 0) {
+    ::fchmod(fd, info.st_mode & 0777);
+  }
   return std::make_unique<HostOutputFile>(fd, std::move(temporary), path);
 }
 
