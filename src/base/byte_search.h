@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -11,46 +13,63 @@ namespace mosswick {
 template <char... Bytes>
 inline const char* findFirstOf(const char* p, const char* limit) {
 #if defined(__SSE2__)
-  while (limit - p >= 16) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  auto hitsIn = [](const char* block) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
     __m128i hits = _mm_setzero_si128();
-    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(Bytes)))), ...);
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Bytes)))), ...);
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  for (; limit - p >= 16; p += 16) {
+    if (const unsigned mask = hitsIn(p)) return p + __builtin_ctz(mask);
   }
-#endif
+  // The last bytes are looked at in a copy, so that nothing past the limit is read.
+  const auto rest = static_cast<size_t>(limit - p);
+  if (rest == 0) return limit;
+  char tail[16] = {};
+  std::memcpy(tail, p, rest);
+  const unsigned mask = hitsIn(tail) & ((1u << rest) - 1);
+  return mask != 0 ? p + __builtin_ctz(mask) : limit;
+#else
   for (; p < limit; ++p) {
     if (((*p == Bytes) || ...)) return p;
   }
   return limit;
+#endif
 }
 
-// The first position from p up to limit where one of the two-byte Pairs begins, or limit;
-// the pairs are given as their first bytes, then their second bytes, in the same order.
+// Two-byte patterns given as their first bytes, then their second bytes, in the same order.
 template <char... Bytes>
 struct BytePairs {};
 
+// The first position from p up to limit where one of the two-byte patterns begins, or limit.
 template <char... Firsts, char... Seconds>
 inline const char* findFirstPair(const char* p, const char* limit, BytePairs<Firsts...>,
                                  BytePairs<Seconds...>) {
 #if defined(__SSE2__)
-  while (limit - p >= 17) {
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+  auto hitsIn = [](const char* block) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 1));
     __m128i hits = _mm_setzero_si128();
     ((hits = _mm_or_si128(hits, _mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(Firsts)),
                                               _mm_cmpeq_epi8(second, _mm_set1_epi8(Seconds))))),
      ...);
-    const int mask = _mm_movemask_epi8(hits);
-    if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-    p += 16;
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+  };
+  for (; limit - p >= 17; p += 16) {
+    if (const unsigned mask = hitsIn(p)) return p + __builtin_ctz(mask);
   }
-#endif
+  const auto rest = static_cast<size_t>(limit - p);
+  if (rest < 2) return limit;
+  char tail[32] = {};
+  std::memcpy(tail, p, rest);
+  const unsigned mask = hitsIn(tail) & ((1u << (rest - 1)) - 1);
+  return mask != 0 ? p + __builtin_ctz(mask) : limit;
+#else
   for (; limit - p >= 2; ++p) {
     if (((p[0] == Firsts && p[1] == Seconds) || ...)) return p;
   }
   return limit;
+#endif
 }
 
 }  // namespace mosswick

@@ -17,6 +17,11 @@ const Text kBottomFrame = " \xC8" + kDoubleRule + "\xBC ";
 const Text kDivider = " \xCC" + kDoubleRule + "\xB9";
 const Text kClockBoxTop = "\xCC" + Text(10, '\xCD') + "\xBB";
 
+// The second of the day of a rounded reading; 24:00:00 counts on past midnight.
+int secondOfDay(const ClockReading& rounded) {
+  return (rounded.hours * 60 + rounded.minutes) * 60 + rounded.seconds;
+}
+
 }  // namespace
 
 void StatusScreen::lineAt(int row, int column, std::string_view text) {
@@ -61,6 +66,7 @@ void StatusScreen::drawStatusScreen() {
   memos_ = {};
   searchMemo_ = {};
   clockBoxMemo_ = {};
+  clockLineSecond_ = -1;
   screen_.clearScreen();
   screen_.setColours(kStatusForeground, kStatusBackground);
   lineAt(1, 1, kTopFrame);
@@ -83,28 +89,36 @@ void StatusScreen::showStartInfo(std::string_view startingDate) {
   lineAt(15, 4, "Searching...");
 }
 
-void StatusScreen::showClockLine(std::string_view time) {
+void StatusScreen::showClockLine(const ClockReading& rounded) {
+  const int second = secondOfDay(rounded);
+  const RowMemo& memo = memos_[21];
+  if (second == clockLineSecond_ && memo.changes == screen_.rowChanges(22) && memo.column == 4 &&
+      memo.attribute == screen_.attribute()) {
+    screen_.placeCursor(23, 1);
+    return;
+  }
   char line[10] = {0, 0, 0, 0, 0, 0, 0, 0, ' ', '\xBA'};
-  time.copy(line, 8);
+  timeText(rounded).copy(line, 8);
   lineAtUnlessShown(22, 4, std::string_view(line, sizeof line));
+  clockLineSecond_ = second;
 }
 
 void StatusScreen::showSkipProgress() {
   const ClockReading now = roundedToSeconds(clock_.now());
-  const int secondOfDay = (now.hours * 60 + now.minutes) * 60 + now.seconds;
+  const int second = secondOfDay(now);
   ClockBoxMemo& memo = clockBoxMemo_;
   const std::array<std::uint64_t, 3> changes = {screen_.rowChanges(21), screen_.rowChanges(22),
                                                 screen_.rowChanges(23)};
-  if (memo.changes == changes && memo.secondOfDay == secondOfDay &&
+  if (memo.changes == changes && memo.secondOfDay == second &&
       memo.attribute == screen_.attribute()) {
     screen_.placeCursor(24, 1);
     return;
   }
   lineAt(21, 2, kClockBoxTop);
-  showClockLine(timeText(now));
+  showClockLine(now);
   lineAt(23, 13, "\xCA");
   memo = {{screen_.rowChanges(21), screen_.rowChanges(22), screen_.rowChanges(23)},
-          secondOfDay,
+          second,
           screen_.attribute()};
 }
 
@@ -128,7 +142,7 @@ void StatusScreen::clearActivityLine() {
 }
 
 void StatusScreen::showCallerNumber(Single callerNumber) {
-  showClockLine(timeOfDay(clock_));
+  showClockLine(roundedToSeconds(clock_.now()));
   activityText_.assign("Caller #");
   activityText_ += numberText(callerNumber);
   activityText_ += ' ';

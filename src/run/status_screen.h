@@ -33,7 +33,7 @@ class StatusScreen : public ScanDisplay {
                         std::string_view totalField);
 
  private:
-  void showClockLine(std::string_view time);
+  void showClockLine(const ClockReading& rounded);
   void lineAt(int row, int column, std::string_view text);
   // As lineAt, but when the row still shows what the last such write left there, only the
   // cells that differ are written and the cursor goes where the whole write would leave it:
@@ -70,6 +70,7 @@ class StatusScreen : public ScanDisplay {
   SearchMemo searchMemo_;
   ClockBoxMemo clockBoxMemo_;
   Text activityText_;
+  int clockLineSecond_ = -1;
 };
 
 }  // namespace mosswick
