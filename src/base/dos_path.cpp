@@ -78,34 +78,35 @@ std::string resolveComponent(const std::string& directory, std::string_view name
 
 }  // namespace
 
-std::string driveRoot(char letter, const EnvironmentLookup& environment) {
+std::string driveRoot(char letter, const EnvironmentLookup& environment, Operation operation) {
   const char drive = upperAscii(letter);
   if (auto mapped = environment(std::string("MOSSWICK_DRIVE_") + drive)) return *mapped;
   if (drive == 'C') {
     if (auto home = environment("HOME")) return *home + "/.dosemu/drive_c";
   }
-  raiseError(kDeviceUnavailable, Operation::kOpenInput);
+  raiseError(kDeviceUnavailable, operation);
 }
 
-std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment) {
+std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
+                     Operation operation) {
   std::string base;
   if (dosPath.size() >= 2 && dosPath[1] == ':' && upperAscii(dosPath[0]) >= 'A' &&
       upperAscii(dosPath[0]) <= 'Z') {
-    base = driveRoot(dosPath[0], environment);
+    base = driveRoot(dosPath[0], environment, operation);
     dosPath.remove_prefix(2);
   } else if (!dosPath.empty() && isSeparator(dosPath.front())) {
-    base = driveRoot('C', environment);
+    base = driveRoot('C', environment, operation);
   } else {
     base = ".";
   }
-  if (!isDirectory(base)) raiseError(kPathNotFound, Operation::kOpenInput);
+  if (!isDirectory(base)) raiseError(kPathNotFound, operation);
 
   const std::vector<std::string_view> components = componentsOf(dosPath);
   std::string path = base;
   for (size_t i = 0; i < components.size(); ++i) {
     path = resolveComponent(path, components[i]);
     if (i + 1 < components.size() && !isDirectory(path)) {
-      raiseError(kPathNotFound, Operation::kOpenInput);
+      raiseError(kPathNotFound, operation);
     }
   }
   return path;

@@ -41,7 +41,6 @@ enum class Operation : std::uint16_t {
   kWrite = 0x0204,
   kClose = 0x0205,
   kScreen = 0x0301,
-  kCopy = 0x0206,
 };
 
 // The one error type of the program: a numbered error on its way to the trap.

@@ -173,7 +173,7 @@ std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
 }
 
 std::unique_ptr<OutputFile> HostFileSystem::openOutput(std::string_view dosPath) {
-  const std::string path = linkTarget(hostPath(dosPath, environment_));
+  const std::string path = linkTarget(hostPath(dosPath, environment_, Operation::kOpenOutput));
   struct stat info;
   const bool exists = ::stat(path.c_str(), &info) == 0;
   if (exists && (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
