@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/platform.h"
+#include "run/screen_painter.h"
 #include "scan/scan_display.h"
 
 namespace mosswick {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/platform.h"
+#include "run/screen_painter.h"
 
 namespace mosswick {
 
