@@ -106,7 +106,10 @@ bool readPlainItemInBlock(ByteSource& source, std::string_view& item) {
   if (p == limit || (*p != kComma && *p != kReturn)) return false;
   if (p - start > kMaxTextLength) raiseError(kIllegalFunctionCall, Operation::kItemReader);
   item = std::string_view(start, static_cast<size_t>(p - start));
-  source.advanceTo(p + 1);
+  // A line feed after the carriage return belongs to the line end; take it here when it is in
+  // the block.
+  const bool lineFeedFollows = *p == kReturn && p + 1 < limit && p[1] == kLineFeed;
+  source.advanceTo(p + (lineFeedFollows ? 2 : 1));
   return true;
 }
 
@@ -121,9 +124,11 @@ std::string_view readTextItem(ByteSource& source, Text& scratch) {
   }
   std::string_view item;
   if (!isSpecialInItem(static_cast<unsigned char>(first)) && readPlainItemInBlock(source, item)) {
-    if (item.data()[item.size()] == kReturn) {
+    const char* afterReturn = item.data() + item.size() + 1;
+    if (item.data()[item.size()] == kReturn && source.cursor() == afterReturn &&
+        afterReturn == source.limit()) {
       // The line feed may lie in the next block, which replaces the one the item points into.
-      if (source.cursor() == source.limit()) item = scratch.assign(item);
+      item = scratch.assign(item);
       consumeLineFeedAfterReturn(source);
     }
     return trimmedUnquoted(item);
