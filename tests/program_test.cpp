@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/config_files.h"
 #include "support/log_builder.h"
 #include "support/program_runner.h"
 #include "support/temporary_directory.h"
@@ -15,16 +16,8 @@ using testing::runProgramOn;
 using testing::TemporaryDirectory;
 using testing::writeHostFile;
 
-std::string crlf(std::initializer_list<std::string> lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-std::string valuesFile(const std::string& resume) {
-  return crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 9600 ", "BULLET1.BBS",
-               "BULLET1.CLR", resume});
-}
+using testing::crlf;
+using testing::valuesFile;
 
 class ProgramTest : public ::testing::Test {
  protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/error.h"
+#include "support/config_files.h"
 #include "support/fixed_clock.h"
 #include "support/log_builder.h"
 #include "support/memory_file_system.h"
@@ -20,16 +21,8 @@ constexpr const char* kLog = "C:\\SF\\WORK\\CALLERS.LOG";
 constexpr const char* kPlain = "C:\\SF\\DISPLAY\\BULLET1.BBS";
 constexpr const char* kColour = "C:\\SF\\DISPLAY\\BULLET1.CLR";
 
-std::string crlf(std::initializer_list<std::string> lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
-std::string valuesFile(const std::string& resume, const std::string& speed = " 9600 ") {
-  return crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", speed, "BULLET1.BBS",
-               "BULLET1.CLR", resume});
-}
+using testing::crlf;
+using testing::valuesFile;
 
 const std::string kDefaultsFile = crlf(
     {"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS", "BULLET1.CLR", "0",

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+namespace mosswick::testing {
+
+// Lines joined as a DOS text file, each ended by CR LF.
+inline std::string crlf(std::initializer_list<std::string> lines) {
+  std::string bytes;
+  for (const auto& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// The seven value lines that a rewrite leaves with the default settings.
+inline std::string valuesFile(const std::string& resume, const std::string& speed = " 9600 ") {
+  return crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", speed, "BULLET1.BBS",
+               "BULLET1.CLR", resume});
+}
+
+}  // namespace mosswick::testing
