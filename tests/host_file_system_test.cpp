@@ -1,17 +1,25 @@
 #include "base/host_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <map>
 
 #include "base/channel_table.h"
 #include "support/error_matchers.h"
+#include "support/scratch_mount.h"
 #include "support/temporary_directory.h"
 
 namespace mosswick {
 namespace {
 
 using testing::readHostFile;
+using testing::ScratchMount;
 using testing::TemporaryDirectory;
 using testing::writeHostFile;
 
@@ -97,22 +105,97 @@ TEST_F(HostFileSystemTest, OutputReplacesTheTargetAtCommitAndLeavesNoTemporaryFi
   EXPECT_EQ(entries, 1u);
 }
 
-TEST_F(HostFileSystemTest, AReplacedFileKeepsItsPermissionsAndItsLink) {
+TEST_F(HostFileSystemTest, AReplacedFileKeepsItsPermissions) {
   HostFileSystem disk(environment());
-  const auto real = drive.path() / "SF/DISPLAY/real.bbs";
-  writeHostFile(real, "old");
-  std::filesystem::permissions(real, std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::owner_write |
-                                         std::filesystem::perms::group_read);
-  std::filesystem::create_symlink(real, drive.path() / "SF/DISPLAY/BULLET1.BBS");
+  const auto target = drive.path() / "SF/DISPLAY/BULLET1.BBS";
+  writeHostFile(target, "old");
+  const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                    std::filesystem::perms::group_read;
+  std::filesystem::permissions(target, mode);
   auto file = disk.openOutput("C:\\SF\\DISPLAY\\BULLET1.BBS");
   file->write("new", 3);
   file->commit();
-  EXPECT_TRUE(std::filesystem::is_symlink(drive.path() / "SF/DISPLAY/BULLET1.BBS"));
-  EXPECT_EQ(readHostFile(real), "new");
-  EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms::owner_read |
-                                                             std::filesystem::perms::owner_write |
-                                                             std::filesystem::perms::group_read);
+  EXPECT_EQ(readHostFile(target), "new");
+  EXPECT_EQ(std::filesystem::status(target).permissions(), mode);
+}
+
+TEST_F(HostFileSystemTest, AnOutputLinkIsReplacedAndWhatItPointsToIsLeftAlone) {
+  HostFileSystem disk(environment());
+  TemporaryDirectory elsewhere;
+  const auto pointedTo = elsewhere.path() / "passwd";
+  writeHostFile(pointedTo, "root:x:0:0\n");
+  std::filesystem::permissions(pointedTo, std::filesystem::perms::owner_read);
+  const auto name = drive.path() / "SF/DISPLAY/bullet1.bbs";
+  std::filesystem::create_directories(name.parent_path());
+  std::filesystem::create_symlink(pointedTo, name);
+  auto file = disk.openOutput("C:\\SF\\DISPLAY\\BULLET1.BBS");
+  file->write("new", 3);
+  file->commit();
+  EXPECT_FALSE(std::filesystem::is_symlink(name));
+  EXPECT_EQ(readHostFile(name), "new");
+  EXPECT_EQ(readHostFile(pointedTo), "root:x:0:0\n");
+  EXPECT_EQ(std::filesystem::status(pointedTo).permissions(), std::filesystem::perms::owner_read);
+  // A link that points nowhere is replaced in the same way.
+  std::filesystem::remove(name);
+  std::filesystem::create_symlink(elsewhere.path() / "none", name);
+  auto dangling = disk.openOutput("C:\\SF\\DISPLAY\\BULLET1.BBS");
+  dangling->commit();
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name)));
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "none"));
+}
+
+// Makes a host entry of one of the kinds that are neither a regular file nor a link.
+void makeSpecialEntry(const std::string& kind, const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  if (kind == "fifo") {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  } else if (kind == "device") {
+    // The numbers of the null device, on a node of our own in the test's directory.
+    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0644, ::makedev(1, 3)), 0);
+  } else if (kind == "socket") {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  } else {
+    std::filesystem::create_directories(path);
+  }
+}
+
+TEST_F(HostFileSystemTest, AnOutputNameThatIsNeitherAFileNorALinkIsRefusedAndLeftAsItIs) {
+  HostFileSystem disk(environment());
+  for (const std::string kind : {"fifo", "device", "socket", "directory"}) {
+    SCOPED_TRACE(kind);
+    const auto name = drive.path() / ("SF/" + kind);
+    makeSpecialEntry(kind, name);
+    const auto before = std::filesystem::symlink_status(name).type();
+    EXPECT_RAISES(disk.openOutput("C:\\SF\\" + kind), kPathFileAccessError);
+    EXPECT_EQ(std::filesystem::symlink_status(name).type(), before);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.path() / "SF"), {}), 4);
+}
+
+TEST_F(HostFileSystemTest, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
+  HostFileSystem disk(environment());
+  for (const std::string kind : {"fifo", "device", "socket", "directory"}) {
+    SCOPED_TRACE(kind);
+    makeSpecialEntry(kind, drive.path() / ("SF/" + kind));
+    std::filesystem::create_symlink(drive.path() / ("SF/" + kind),
+                                    drive.path() / ("SF/link-" + kind));
+    // A FIFO without a writer would block in open; the alarm turns that into a failure.
+    ::alarm(10);
+    EXPECT_RAISES(disk.openInput("C:\\SF\\" + kind), kPathFileAccessError);
+    EXPECT_RAISES(disk.openInput("C:\\SF\\LINK-" + kind), kPathFileAccessError);
+    ::alarm(0);
+  }
+  // A link to a regular file is read through.
+  writeHostFile(drive.path() / "SF/real", "bytes");
+  std::filesystem::create_symlink(drive.path() / "SF/real", drive.path() / "SF/link");
+  char block[8];
+  EXPECT_EQ(disk.openInput("C:\\SF\\LINK")->read(block, sizeof block), 5u);
 }
 
 TEST_F(HostFileSystemTest, KeepsABackupOfANonEmptyFileOnly) {
@@ -160,6 +243,56 @@ TEST_F(HostFileSystemTest, ASignalThatEndsTheProgramLeavesNoTemporaryFile) {
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_TRUE(std::filesystem::is_empty(drive.path() / "SF/WORK"));
+}
+
+}  // namespace
+}  // namespace mosswick
+
+#include <random>
+
+namespace mosswick {
+namespace {
+
+TEST_F(HostFileSystemTest, ASignalIgnoredAtStartStaysIgnored) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    HostFileSystem disk(environment());
+    ::raise(SIGHUP);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+}
+
+TEST_F(HostFileSystemTest, ASignalAtAnyMomentOfMakingAnOutputLeavesNoTemporaryFile) {
+  const auto work = drive.path() / "SF/WORK";
+  writeHostFile(work / "MOSSWICK.CFG", "old");
+  std::mt19937 random(11);
+  for (int round = 0; round < 100; ++round) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      HostFileSystem disk(environment());
+      for (;;) disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG");
+    }
+    ::usleep(200 + random() % 2000);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(work), {}), 1) << round;
+  }
+}
+
+TEST_F(HostFileSystemTest, AWriteProtectedDiskIsPermissionDenied) {
+  ScratchMount disk(drive.path() / "SF");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  writeHostFile(drive.path() / "SF/BULLET1.BBS", "old");
+  ASSERT_TRUE(disk.makeReadOnly());
+  HostFileSystem files(environment());
+  EXPECT_RAISES(files.openOutput("C:\\SF\\BULLET1.BBS"), kPermissionDenied);
+  EXPECT_RAISES(files.openOutput("C:\\SF\\BULLET1.CLR"), kPermissionDenied);
+  EXPECT_EQ(readHostFile(drive.path() / "SF/BULLET1.BBS"), "old");
 }
 
 }  // namespace

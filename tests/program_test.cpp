@@ -276,3 +276,211 @@ TEST_F(BadInputTest, ANumberOf40DigitsIsReplacedByTheDefaultsAndKept) {
 
 }  // namespace
 }  // namespace mosswick
+
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+
+#include <chrono>
+#include <thread>
+
+#include "support/scratch_mount.h"
+
+namespace mosswick {
+namespace {
+
+using testing::ScratchMount;
+using testing::startProgramOn;
+using testing::waitForProgram;
+
+// The program on a host where others may write the board's directories, or where the
+// operator's shell set limits and ignored signals.
+class HostileHostTest : public ProgramTest {
+ protected:
+  bool anyTemporary() const {
+    for (const auto& name : entries()) {
+      if (name.find(".mosswick-") != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(HostileHostTest, LinksAtTheOutputNamesAreReplacedAndWhatTheyPointToIsLeftAlone) {
+  TemporaryDirectory elsewhere;
+  const std::string mine = crlf({"My Board", "C:\\SF\\WORK"});
+  writeHostFile(work() / "MOSSWICK.CFG", mine);
+  const std::pair<std::filesystem::path, std::string> links[] = {
+      {display() / "BULLET1.BBS", "plain"},
+      {display() / "bullet1.clr", "colour"},
+      {work() / "MOSSWICK.BAK", "backup"}};
+  for (const auto& [name, target] : links) {
+    writeHostFile(elsewhere.path() / target, "system file " + target);
+    std::filesystem::create_symlink(elsewhere.path() / target, name);
+  }
+  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
+  for (const auto& [name, target] : links) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(readHostFile(elsewhere.path() / target), "system file " + target);
+    EXPECT_EQ(std::filesystem::symlink_status(name).type(), std::filesystem::file_type::regular);
+  }
+  EXPECT_EQ(readHostFile(work() / "MOSSWICK.BAK"), mine);
+  EXPECT_NE(readHostFile(display() / "bullet1.clr").find("\x1b["), std::string::npos);
+}
+
+TEST_F(HostileHostTest, AConfigurationLinkIsReadThroughAndReplacedByTheRewrite) {
+  TemporaryDirectory elsewhere;
+  const std::string linked = crlf({"Linked Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "2400",
+                                   "BULLET1.BBS", "BULLET1.CLR", "0"});
+  writeHostFile(elsewhere.path() / "settings", linked);
+  std::filesystem::create_symlink(elsewhere.path() / "settings", work() / "MOSSWICK.CFG");
+  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
+  EXPECT_NE(plain().find("Linked Board"), std::string::npos);
+  EXPECT_EQ(readHostFile(elsewhere.path() / "settings"), linked);
+  EXPECT_FALSE(std::filesystem::is_symlink(work() / "MOSSWICK.CFG"));
+  EXPECT_EQ(config().substr(0, 14), "Linked Board\r\n");
+}
+
+// Makes a FIFO, or a character device node with the given numbers, in the test's own drive.
+void makeNode(const std::filesystem::path& path, int major = -1, int minor = 0) {
+  if (major < 0) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  } else {
+    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0644, ::makedev(major, minor)), 0);
+  }
+}
+
+TEST_F(HostileHostTest, AnOutputNameThatIsAFifoOrADeviceIsError75AndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    int major;
+    int minor;
+  };
+  for (const Case& c : {Case{"BULLET1.BBS", -1, 0}, Case{"BULLET1.CLR", 1, 3}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(display());
+    std::filesystem::create_directories(display());
+    writeHostFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+    makeNode(display() / c.name, c.major, c.minor);
+    const auto result = runProgramOn(drive.path());
+    EXPECT_EQ(result.status, 75);
+    EXPECT_EQ(result.output.substr(0, 25), "\r\nPath/File access error ");
+    const auto type = std::filesystem::symlink_status(display() / c.name).type();
+    EXPECT_EQ(type, c.major < 0 ? std::filesystem::file_type::fifo
+                                : std::filesystem::file_type::character);
+    EXPECT_EQ(config(), valuesFile("0"));
+    EXPECT_FALSE(anyTemporary());
+  }
+}
+
+TEST_F(HostileHostTest, AnInputThatIsNotARegularFileIsTreatedAsOneThatCannotBeOpened) {
+  writeHostFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  // A FIFO without a writer, and a node of the zero device, which never ends.
+  for (int major : {-1, 1}) {
+    SCOPED_TRACE(major);
+    std::filesystem::remove(work() / "CALLERS.LOG");
+    makeNode(work() / "CALLERS.LOG", major, 5);
+    const auto result = runProgramOn(drive.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_NE(plain().find("000000   No Record"), std::string::npos);
+  }
+  // A configuration that links to a zero device reads as a missing one; the link is replaced.
+  TemporaryDirectory elsewhere;
+  makeNode(elsewhere.path() / "zero", 1, 5);
+  std::filesystem::remove(work() / "MOSSWICK.CFG");
+  std::filesystem::create_symlink(elsewhere.path() / "zero", work() / "MOSSWICK.CFG");
+  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
+  EXPECT_EQ(config(), valuesFile(" 1 "));
+  EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.BAK"));
+  // A configuration that is a FIFO reads as a missing one too, and then cannot be replaced.
+  std::filesystem::remove(work() / "MOSSWICK.CFG");
+  makeNode(work() / "MOSSWICK.CFG");
+  EXPECT_EQ(runProgramOn(drive.path()).status, 75);
+  EXPECT_EQ(std::filesystem::symlink_status(work() / "MOSSWICK.CFG").type(),
+            std::filesystem::file_type::fifo);
+}
+
+TEST_F(HostileHostTest, AFileSizeLimitIsADiskFullAlsoWhenTheReportCannotBeWritten) {
+  struct Case {
+    const char* name;
+    bool closedOutput;
+    bool sizeSignalIgnored;
+  };
+  for (const Case& c : {Case{"limit", false, false}, Case{"limit, output closed", true, false},
+                        Case{"limit ignored, output closed", true, true}}) {
+    SCOPED_TRACE(c.name);
+    writeHostFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+    const pid_t program = startProgramOn(drive.path(), [&] {
+      const rlimit oneBlock{1024, 1024};
+      ::setrlimit(RLIMIT_FSIZE, &oneBlock);
+      if (c.sizeSignalIgnored) ::signal(SIGXFSZ, SIG_IGN);
+      if (c.closedOutput) {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(126);
+        ::close(ends[0]);
+        ::dup2(ends[1], STDOUT_FILENO);
+      }
+    });
+    EXPECT_EQ(waitForProgram(program), 61);
+    EXPECT_EQ(config(), valuesFile("0"));
+    EXPECT_FALSE(anyTemporary());
+  }
+}
+
+// Holds the lock that a run takes on its work directory.
+class WorkDirectoryLock {
+ public:
+  explicit WorkDirectoryLock(const std::filesystem::path& work)
+      : fd_(::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    ::flock(fd_, LOCK_EX);
+  }
+  ~WorkDirectoryLock() { release(); }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(HostileHostTest, ARunWaitsWhileAnotherHoldsTheBoardAndThenRunsNormally) {
+  WorkDirectoryLock other(work());
+  const pid_t program = startProgramOn(drive.path());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  EXPECT_EQ(::waitpid(program, &status, WNOHANG), 0) << "the run did not wait";
+  EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.CFG"));
+  other.release();
+  EXPECT_EQ(waitForProgram(program), 0);
+  EXPECT_EQ(config(), valuesFile(" 1 "));
+}
+
+TEST_F(HostileHostTest, OverlappingRunsKeepTheUsersConfigurationAndWholeBulletins) {
+  LogBuilder log;
+  log.opening().visit(1, "ALICE").visit(2, "BOB");
+  writeHostFile(work() / "CALLERS.LOG", log.bytes());
+  ASSERT_EQ(runProgramOn(drive.path()).status, 0);
+  const std::string plainAfter = plain();
+  const std::string colourAfter = colour();
+  const std::string mine = crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"});
+  for (int pair = 0; pair < 40; ++pair) {
+    SCOPED_TRACE(pair);
+    writeHostFile(work() / "MOSSWICK.CFG", pair % 2 ? mine : valuesFile("0"));
+    std::filesystem::remove(work() / "MOSSWICK.BAK");
+    const pid_t first = startProgramOn(drive.path());
+    const pid_t second = startProgramOn(drive.path());
+    EXPECT_EQ(waitForProgram(first), 0);
+    EXPECT_EQ(waitForProgram(second), 0);
+    EXPECT_EQ(config(), valuesFile(" 3 "));
+    EXPECT_EQ(readHostFile(work() / "MOSSWICK.BAK"), pair % 2 ? mine : "");
+    EXPECT_EQ(plain(), plainAfter);
+    EXPECT_EQ(colour(), colourAfter);
+  }
+}
+
+}  // namespace
+}  // namespace mosswick

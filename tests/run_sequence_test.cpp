@@ -24,11 +24,7 @@ constexpr const char* kColour = "C:\\SF\\DISPLAY\\BULLET1.CLR";
 using testing::crlf;
 using testing::valuesFile;
 
-const std::string kDefaultsFile = crlf(
-    {"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS", "BULLET1.CLR", "0",
-     "----------------", "BBS Name", "Where MOSSWICK.EXE are stored",
-     "Where Display Files are Stored", "SysOps Baud Rate - LOCAL LOG ONs", "ASCII Bulletin Name",
-     "COLOR Bulletin Name", "", "MOSSWICK.CFG will be stored in the C:\\SF\\WORK directory"});
+const std::string kDefaultsFile = testing::defaultsFile();
 
 class RunSequenceTest : public ::testing::Test {
  protected:
@@ -185,6 +181,15 @@ TEST_F(RunSequenceTest, ADiskThatFillsUpDuringTheRewriteKeepsTheOldConfiguration
   EXPECT_EQ(disk.file(kConfig), valuesFile("0"));
   EXPECT_TRUE(disk.file(kColour).has_value());
   EXPECT_EQ(disk.openOutputs(), 0);
+}
+
+TEST_F(RunSequenceTest, TheUnfinishedFileIsDroppedBeforeTheReportIsWritten) {
+  disk.setFile(kConfig, valuesFile("0"));
+  disk.setCapacity(disk.used() + 1000);
+  int openWhenReported = -1;
+  Platform platform{disk, clock, [&](std::string_view) { openWhenReported = disk.openOutputs(); }};
+  EXPECT_EQ(runProgram(platform), kDiskFull);
+  EXPECT_EQ(openWhenReported, 0);
 }
 
 TEST_F(RunSequenceTest, AMissingOrEmptyLogGivesPlaceholderRows) {

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "base/error.h"
-#include "base/temporary_files.h"
+#include "base/signal_cleanup.h"
 
 namespace mosswick {
 namespace {
@@ -75,7 +75,7 @@ class HostInputFile : public InputFile {
       const ssize_t got = ::read(fd_, dst, capacity);
       if (got >= 0) return static_cast<size_t>(got);
       if (errno == EINTR) continue;
-      raiseError(errno == EISDIR ? kPathFileAccessError : kDeviceIoError, Operation::kRead);
+      raiseError(kDeviceIoError, Operation::kRead);
     }
   }
 
@@ -91,16 +91,16 @@ mode_t newFileMode() {
 
 class HostOutputFile : public OutputFile {
  public:
-  HostOutputFile(int fd, std::string temporary, std::string target)
-      : fd_(fd),
+  HostOutputFile(SignalCleanup::Temporary file, std::string temporary, std::string target)
+      : fd_(file.fd),
         temporary_(std::move(temporary)),
         target_(std::move(target)),
-        slot_(TemporaryFiles::remember(temporary_)) {}
+        slot_(file.slot) {}
 
   ~HostOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
     if (!committed_) ::unlink(temporary_.c_str());
-    TemporaryFiles::forget(slot_);
+    SignalCleanup::forgetTemporary(slot_);
   }
 
   void write(const char* src, size_t n) override {
@@ -142,30 +142,45 @@ std::string nameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A target that is a symbolic link is written where the link points, so that the link stays.
-std::string linkTarget(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* resolved = ::realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) return path;
-  std::string target = resolved;
-  std::free(resolved);
-  return target;
+// Refuses a target that may not be replaced: anything but a regular file or a symbolic link,
+// and a regular file that may not be written. Gives whether a regular file stands there.
+bool checkReplaceable(const std::string& path, struct stat& info) {
+  // The name itself is looked at, never what a link there points to: the link is replaced,
+  // so that a link planted in a directory that others may write sends no write elsewhere.
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  if (S_ISLNK(info.st_mode)) return false;
+  if (!S_ISREG(info.st_mode)) raiseError(kPathFileAccessError, Operation::kOpenOutput);
+  if (::access(path.c_str(), W_OK) != 0) {
+    raiseError(errno == EROFS ? kPermissionDenied : kPathFileAccessError, Operation::kOpenOutput);
+  }
+  return true;
+}
+
+// The replacement keeps the owner, where allowed, and the permissions of the file it replaces;
+// the owner first, so that no moment has a file of ours with another's set-user-ID bits.
+void keepOwnerAndPermissions(int fd, const struct stat& replaced) {
+  const bool ownerKept = ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0;
+  ::fchmod(fd, replaced.st_mode & (ownerKept ? 07777 : 0777));
 }
 
 }  // namespace
 
 HostFileSystem::HostFileSystem(EnvironmentLookup environment)
     : environment_(std::move(environment)) {
-  TemporaryFiles::removeOnSignals();
+  SignalCleanup::install();
 }
 
 std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
   const std::string path = hostPath(dosPath, environment_);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) raiseError(openInputError(errno), Operation::kOpenInput);
+  // Only a regular file, after following links, is read: a FIFO would wait in open for a
+  // writer and a device may never end. The test comes before the open, because opening some
+  // devices acts on them, and again after it, on what was opened.
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (::stat(path.c_str(), &info) != 0) raiseError(openInputError(errno), Operation::kOpenInput);
+  if (!S_ISREG(info.st_mode)) raiseError(kPathFileAccessError, Operation::kOpenInput);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) raiseError(openInputError(errno), Operation::kOpenInput);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     raiseError(kPathFileAccessError, Operation::kOpenInput);
   }
@@ -173,21 +188,18 @@ std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
 }
 
 std::unique_ptr<OutputFile> HostFileSystem::openOutput(std::string_view dosPath) {
-  const std::string path = linkTarget(hostPath(dosPath, environment_, Operation::kOpenOutput));
-  struct stat info;
-  const bool exists = ::stat(path.c_str(), &info) == 0;
-  if (exists && (S_ISDIR(info.st_mode) || ::access(path.c_str(), W_OK) != 0)) {
-    raiseError(kPathFileAccessError, Operation::kOpenOutput);
-  }
+  const std::string path = hostPath(dosPath, environment_, Operation::kOpenOutput);
+  struct stat replaced;
+  const bool replacesFile = checkReplaceable(path, replaced);
   std::string temporary = directoryOf(path) + "/." + nameOf(path) + ".mosswick-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) raiseError(createError(errno), Operation::kOpenOutput);
-  // The replacement keeps the permissions, and where allowed the owner, of the file it replaces.
-  ::fchmod(fd, exists ? (info.st_mode & 07777) : newFileMode());
-  if (exists && ::fchown(fd, info.st_uid, info.st_gid) != 0) {
-    ::fchmod(fd, info.st_mode & 0777);
+  const SignalCleanup::Temporary file = SignalCleanup::createTemporary(temporary);
+  if (file.fd < 0) raiseError(createError(errno), Operation::kOpenOutput);
+  if (replacesFile) {
+    keepOwnerAndPermissions(file.fd, replaced);
+  } else {
+    ::fchmod(file.fd, newFileMode());
   }
-  return std::make_unique<HostOutputFile>(fd, std::move(temporary), path);
+  return std::make_unique<HostOutputFile>(file, std::move(temporary), path);
 }
 
 std::string HostFileSystem::identity(std::string_view dosPath) {

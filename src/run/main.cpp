@@ -6,6 +6,9 @@
 
 #include "base/clock.h"
 #include "base/host_file_system.h"
+#include "base/run_lock.h"
+#include "base/signal_cleanup.h"
+#include "config/config_file.h"
 #include "run/run_sequence.h"
 #include "run/status_screen.h"
 #include "run/terminal_painter.h"
@@ -25,6 +28,21 @@ void writeStandardOutput(std::string_view bytes) {
   std::fflush(stdout);
 }
 
+void writeTerminal(std::string_view bytes) {
+  mosswick::SignalCleanup::terminalInUse();
+  writeStandardOutput(bytes);
+}
+
+// The host directory of the configuration file; empty when its path does not map, for the
+// run then meets that error itself and routes it by its rules.
+std::string configDirectory(const mosswick::EnvironmentLookup& environment) {
+  try {
+    return mosswick::hostPath(mosswick::kConfigDirectory, environment);
+  } catch (const mosswick::BasicError&) {
+    return "";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,10 +56,12 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  mosswick::HostFileSystem fileSystem(mosswick::processEnvironment());
+  const mosswick::EnvironmentLookup environment = mosswick::processEnvironment();
+  mosswick::HostFileSystem fileSystem(environment);
+  const mosswick::RunLock lock(configDirectory(environment));
   mosswick::SystemClock clock;
   std::optional<mosswick::TerminalPainter> painter;
-  if (::isatty(STDOUT_FILENO)) painter.emplace(writeStandardOutput);
+  if (::isatty(STDOUT_FILENO)) painter.emplace(writeTerminal);
   mosswick::Platform platform{fileSystem, clock, writeStandardOutput,
                               ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO),
                               painter ? &*painter : nullptr};

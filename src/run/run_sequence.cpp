@@ -142,11 +142,13 @@ class RunSequence {
     return 0;
   }
 
+  // The unfinished files go first, so that a report that cannot be written (a closed standard
+  // output) leaves nothing behind either.
   int fatalErrorReport(const BasicError& error) {
+    channels_.abandonAll();
     paintNow();
     platform_.writeStandardOutput(fatalReportText(error));
     releaseTerminal();
-    channels_.abandonAll();
     if (platform_.onConsole) {
       platform_.writeStandardOutput(kReturnToSystem);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));

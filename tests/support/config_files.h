@@ -18,4 +18,13 @@ inline std::string valuesFile(const std::string& resume, const std::string& spee
                "BULLET1.CLR", resume});
 }
 
+// The sixteen lines of the defaults file with its legend.
+inline std::string defaultsFile() {
+  return crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS",
+               "BULLET1.CLR", "0", "----------------", "BBS Name", "Where MOSSWICK.EXE are stored",
+               "Where Display Files are Stored", "SysOps Baud Rate - LOCAL LOG ONs",
+               "ASCII Bulletin Name", "COLOR Bulletin Name", "",
+               "MOSSWICK.CFG will be stored in the C:\\SF\\WORK directory"});
+}
+
 }  // namespace mosswick::testing

@@ -18,6 +18,7 @@ class MemoryOutputFile : public OutputFile {
   }
 
   void write(const char* src, size_t n) override {
+    fileSystem_.operate(Operation::kWrite);
     if (fileSystem_.used() + n > fileSystem_.capacity_) {
       raiseError(kDiskFull, Operation::kWrite);
     }
@@ -26,6 +27,7 @@ class MemoryOutputFile : public OutputFile {
   }
 
   void commit() override {
+    fileSystem_.operate(Operation::kClose);
     fileSystem_.pending_ -= bytes_.size();
     fileSystem_.files_[key_] = std::move(bytes_);
     bytes_.clear();
@@ -40,14 +42,13 @@ class MemoryOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
-namespace {
-
 class MemoryInputFile : public InputFile {
  public:
-  MemoryInputFile(std::string bytes, size_t failAfter, int error)
-      : bytes_(std::move(bytes)), failAfter_(failAfter), error_(error) {}
+  MemoryInputFile(MemoryFileSystem& fileSystem, std::string bytes, size_t failAfter, int error)
+      : fileSystem_(fileSystem), bytes_(std::move(bytes)), failAfter_(failAfter), error_(error) {}
 
   size_t read(char* dst, size_t capacity) override {
+    fileSystem_.operate(Operation::kRead);
     if (position_ >= failAfter_) raiseError(error_, Operation::kRead);
     const size_t n = std::min({capacity, bytes_.size() - position_, failAfter_ - position_});
     std::copy_n(bytes_.data() + position_, n, dst);
@@ -56,13 +57,22 @@ class MemoryInputFile : public InputFile {
   }
 
  private:
+  MemoryFileSystem& fileSystem_;
   std::string bytes_;
   size_t position_ = 0;
   size_t failAfter_;
   int error_;
 };
 
-}  // namespace
+void MemoryFileSystem::failOperation(size_t n, int error) {
+  operations_ = 0;
+  failingOperation_ = n;
+  failingError_ = error;
+}
+
+void MemoryFileSystem::operate(Operation operation) {
+  if (++operations_ == failingOperation_) raiseError(failingError_, operation);
+}
 
 std::string MemoryFileSystem::key(std::string_view dosPath) const {
   std::string path(dosPath);
@@ -107,6 +117,7 @@ void MemoryFileSystem::failReadsAfter(const std::string& dosPath, size_t bytes, 
 }
 
 std::unique_ptr<InputFile> MemoryFileSystem::openInput(std::string_view dosPath) {
+  operate(Operation::kOpenInput);
   const std::string path = key(dosPath);
   checkParent(path);
   if (directories_.count(path)) raiseError(kPathFileAccessError, Operation::kOpenInput);
@@ -114,13 +125,14 @@ std::unique_ptr<InputFile> MemoryFileSystem::openInput(std::string_view dosPath)
   if (found == files_.end()) raiseError(kFileNotFound, Operation::kOpenInput);
   const auto failure = readFailures_.find(path);
   if (failure == readFailures_.end()) {
-    return std::make_unique<MemoryInputFile>(found->second, static_cast<size_t>(-1), 0);
+    return std::make_unique<MemoryInputFile>(*this, found->second, static_cast<size_t>(-1), 0);
   }
-  return std::make_unique<MemoryInputFile>(found->second, failure->second.first,
+  return std::make_unique<MemoryInputFile>(*this, found->second, failure->second.first,
                                            failure->second.second);
 }
 
 std::unique_ptr<OutputFile> MemoryFileSystem::openOutput(std::string_view dosPath) {
+  operate(Operation::kOpenOutput);
   const std::string path = key(dosPath);
   checkParent(path);
   if (directories_.count(path)) raiseError(kPathFileAccessError, Operation::kOpenOutput);
@@ -132,6 +144,7 @@ std::string MemoryFileSystem::identity(std::string_view dosPath) {
 }
 
 void MemoryFileSystem::keepBackup(std::string_view dosPath, std::string_view backupDosPath) {
+  operate(Operation::kOpenOutput);
   const auto found = files_.find(key(dosPath));
   if (found == files_.end() || found->second.empty()) return;
   files_[key(backupDosPath)] = found->second;

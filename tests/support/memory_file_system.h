@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "base/error.h"
 #include "base/file_system.h"
 
 namespace mosswick::testing {
@@ -23,6 +24,12 @@ class MemoryFileSystem : public FileSystem {
   // Makes reading this file fail with the error after the given number of bytes.
   void failReadsAfter(const std::string& dosPath, size_t bytes, int error);
 
+  // Makes the n-th file operation from now on (counted from 1: opening, reading, writing,
+  // committing, keeping a backup) fail with the error; 0 makes none fail.
+  void failOperation(size_t n, int error);
+  // The file operations done since the last failOperation, the failed one included.
+  size_t operations() const { return operations_; }
+
   std::unique_ptr<InputFile> openInput(std::string_view dosPath) override;
   std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) override;
   std::string identity(std::string_view dosPath) override;
@@ -35,6 +42,9 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   friend class MemoryOutputFile;
+  friend class MemoryInputFile;
+  // Counts one file operation and raises the error planted for it.
+  void operate(Operation operation);
   std::string key(std::string_view dosPath) const;
   std::string parentOf(const std::string& key) const;
   void checkParent(const std::string& key) const;
@@ -45,6 +55,9 @@ class MemoryFileSystem : public FileSystem {
   size_t capacity_ = static_cast<size_t>(-1);
   size_t pending_ = 0;
   int openOutputs_ = 0;
+  size_t operations_ = 0;
+  size_t failingOperation_ = 0;
+  int failingError_ = 0;
 };
 
 }  // namespace mosswick::testing
