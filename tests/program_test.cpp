@@ -154,6 +154,8 @@ TEST_F(ResumeRunsTest, ASkipThatMissesItsTargetReadsTheLogAgain) {
 }  // namespace
 }  // namespace mosswick
 
+#include <signal.h>
+
 #include "support/tmux_session.h"
 
 namespace mosswick {
@@ -209,6 +211,30 @@ TEST_F(ProgramInTerminalTest, AFatalReportAppearsBelowTheDrawnStatusScreen) {
   EXPECT_NE(capture.find("Path not found in line No line number in module MOSSWICK"),
             std::string::npos);
   EXPECT_NE(capture.find("Hit any key to return to system"), std::string::npos);
+}
+
+TEST_F(ProgramInTerminalTest, ASignalGivesTheTerminalItsColoursBack) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  // A sparse log of NUL bytes keeps the scan busy long enough to be signalled.
+  writeHostFile(work() / "CALLERS.LOG", "");
+  std::filesystem::resize_file(work() / "CALLERS.LOG", std::uintmax_t{64} << 30);
+  const auto pidFile = drive.path() / "pid";
+  TmuxSession session("bash --norc --noprofile");
+  // Without job control the shell goes on after the signalled run as it would in a script.
+  session.type("PS1='$ '; set +m; MOSSWICK_DRIVE_C='" + drive.path().string() +
+               "' '" MOSSWICK_BINARY "' & echo $! >'" + pidFile.string() +
+               "'; wait $!; echo status=$?");
+  ASSERT_TRUE(session.waitFor("Version 1.12d"));
+  ::kill(std::stoi(readHostFile(pidFile)), SIGTERM);
+  ASSERT_TRUE(session.waitFor("status=143"));
+  bool found = false;
+  for (const auto& row : paneCells(session.capture())) {
+    if (row.size() < 7 || row[0].glyph != "s" || row[6].glyph != "=") continue;
+    found = true;
+    EXPECT_EQ(row[0].foreground, -1);
+    EXPECT_EQ(row[0].background, -1);
+  }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
@@ -480,6 +506,119 @@ TEST_F(HostileHostTest, OverlappingRunsKeepTheUsersConfigurationAndWholeBulletin
     EXPECT_EQ(plain(), plainAfter);
     EXPECT_EQ(colour(), colourAfter);
   }
+}
+
+// The board's files before a run on a nearly full disk.
+struct BoardFiles {
+  std::string config;
+  std::string backup = "old backup\r\n";
+  std::string plain = "old plain\r\n";
+  std::string colour = "old colour\r\n";
+};
+
+// Fills a tmpfs up to the given number of free pages.
+void leaveFreePages(const std::filesystem::path& onDisk, unsigned long pages) {
+  struct statvfs disk {};
+  ASSERT_EQ(::statvfs(onDisk.c_str(), &disk), 0);
+  ASSERT_GE(disk.f_bavail, pages);
+  writeHostFile(onDisk / "filler", std::string((disk.f_bavail - pages) * disk.f_bsize, 'f'));
+}
+
+TEST_F(HostileHostTest, AFullDiskAtEachOutputLeavesTheEarlierFilesWholeAndNoTemporary) {
+  TemporaryDirectory tmpfsDrive;
+  ScratchMount disk(tmpfsDrive.path() / "SF");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  const std::string mine = crlf({"My Board", "C:\\SF\\WORK"});
+  LogBuilder log;
+  log.opening().visit(1, "ALICE");
+  // On a disk that is not full: the files a whole run leaves.
+  writeHostFile(work() / "CALLERS.LOG", log.bytes());
+  writeHostFile(work() / "MOSSWICK.CFG", mine);
+  ASSERT_EQ(runProgramOn(drive.path()).status, 0);
+  const BoardFiles after{config(), readHostFile(work() / "MOSSWICK.BAK"), plain(), colour()};
+  // Every output but the failing one replaces a file of the same size in pages; the one before
+  // it replaces an empty file and takes the last free page.
+  struct Case {
+    const char* failing;
+    unsigned long freePages;
+    BoardFiles before;
+    BoardFiles left;
+  };
+  const BoardFiles old{mine};
+  const std::string defaults = testing::defaultsFile();
+  const Case cases[] = {
+      {"backup", 0, old, old},
+      {"defaults", 1, {mine, ""}, {mine, mine}},
+      {"plain", 1, {""}, {defaults}},
+      {"colour", 1, {mine, old.backup, ""}, {defaults, mine, after.plain}},
+      {"rewrite",
+       1,
+       {mine, old.backup, old.plain, ""},
+       {defaults, mine, after.plain, after.colour}},
+  };
+  const auto sf = tmpfsDrive.path() / "SF";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    for (const auto& entry : std::filesystem::directory_iterator(sf)) {
+      std::filesystem::remove_all(entry.path());
+    }
+    writeHostFile(sf / "WORK/CALLERS.LOG", log.bytes());
+    writeHostFile(sf / "WORK/MOSSWICK.CFG", c.before.config);
+    writeHostFile(sf / "WORK/MOSSWICK.BAK", c.before.backup);
+    writeHostFile(sf / "DISPLAY/BULLET1.BBS", c.before.plain);
+    writeHostFile(sf / "DISPLAY/BULLET1.CLR", c.before.colour);
+    leaveFreePages(sf, c.freePages);
+    const auto result = runProgramOn(tmpfsDrive.path());
+    EXPECT_EQ(result.status, 61);
+    EXPECT_NE(result.output.find("Disk full in line"), std::string::npos);
+    EXPECT_EQ(readHostFile(sf / "WORK/MOSSWICK.CFG"), c.left.config);
+    EXPECT_EQ(readHostFile(sf / "WORK/MOSSWICK.BAK"), c.left.backup);
+    EXPECT_EQ(readHostFile(sf / "DISPLAY/BULLET1.BBS"), c.left.plain);
+    EXPECT_EQ(readHostFile(sf / "DISPLAY/BULLET1.CLR"), c.left.colour);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sf)) {
+      EXPECT_EQ(entry.path().filename().string().find(".mosswick-"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(HostileHostTest, SignalsAtRandomMomentsLeaveNoTemporaryAndNoHalfWrittenFile) {
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 150'000; ++n) log.visit(n, "CALLER " + std::to_string(n % 977));
+  writeHostFile(work() / "CALLERS.LOG", log.bytes());
+  const BoardFiles old{valuesFile("0")};
+  auto plantOld = [&] {
+    writeHostFile(work() / "MOSSWICK.CFG", old.config);
+    writeHostFile(display() / "BULLET1.BBS", old.plain);
+    writeHostFile(display() / "BULLET1.CLR", old.colour);
+  };
+  plantOld();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runProgramOn(drive.path()).status, 0);
+  const auto runLength = std::chrono::steady_clock::now() - start;
+  const BoardFiles after{config(), "", plain(), colour()};
+  std::mt19937 random(143);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  int ended = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    plantOld();
+    const pid_t program = startProgramOn(drive.path());
+    const auto wait = runLength * (random() % 1200) / 1000;
+    std::this_thread::sleep_for(wait);
+    const int signalNumber = signals[random() % 4];
+    ::kill(program, signalNumber);
+    const int status = waitForProgram(program);
+    if (status != 0) {
+      EXPECT_EQ(status, 128 + signalNumber);
+      ++ended;
+    }
+    EXPECT_TRUE(config() == old.config || config() == after.config);
+    EXPECT_TRUE(plain() == old.plain || plain() == after.plain);
+    EXPECT_TRUE(colour() == old.colour || colour() == after.colour);
+    EXPECT_FALSE(anyTemporary());
+  }
+  EXPECT_GT(ended, 5);
 }
 
 }  // namespace

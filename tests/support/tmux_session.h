@@ -25,6 +25,8 @@ class TmuxSession {
   TmuxSession& operator=(const TmuxSession&) = delete;
 
   void type(const std::string& keys) { tmux("send-keys -t main " + quoted(keys) + " Enter"); }
+  // Sends one key by its tmux name, such as C-c.
+  void press(const std::string& key) { tmux("send-keys -t main " + key); }
 
   // The pane's rows with their SGR sequences.
   std::string capture() { return output("capture-pane -p -e -t main"); }
