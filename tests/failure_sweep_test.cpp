@@ -25,12 +25,8 @@ using testing::FixedClock;
 using testing::LogBuilder;
 using testing::MemoryFileSystem;
 
-constexpr const char* kConfig = "C:\\SF\\WORK\\MOSSWICK.CFG";
-constexpr const char* kBackup = "C:\\SF\\WORK\\MOSSWICK.BAK";
-constexpr const char* kLog = "C:\\SF\\WORK\\CALLERS.LOG";
-constexpr const char* kPlain = "C:\\SF\\DISPLAY\\BULLET1.BBS";
-constexpr const char* kColour = "C:\\SF\\DISPLAY\\BULLET1.CLR";
-constexpr const char* kOutputs[] = {kConfig, kBackup, kPlain, kColour};
+constexpr const char* kOutputs[] = {testing::kConfig, testing::kBackup, testing::kPlain,
+                                    testing::kColour};
 
 struct Outcome {
   int status = 0;
@@ -46,14 +42,14 @@ MemoryFileSystem board(const std::optional<std::string>& config, bool withLog) {
   MemoryFileSystem disk;
   disk.addDirectory("C:\\SF\\WORK");
   disk.addDirectory("C:\\SF\\DISPLAY");
-  if (config) disk.setFile(kConfig, *config);
-  disk.setFile(kBackup, "old backup\r\n");
-  disk.setFile(kPlain, "old plain\r\n");
-  disk.setFile(kColour, "old colour\r\n");
+  if (config) disk.setFile(testing::kConfig, *config);
+  disk.setFile(testing::kBackup, "old backup\r\n");
+  disk.setFile(testing::kPlain, "old plain\r\n");
+  disk.setFile(testing::kColour, "old colour\r\n");
   if (withLog) {
     LogBuilder log;
     log.opening().visit(1, "ALICE").visit(2, "BOB").visit(3, "CAROL");
-    disk.setFile(kLog, log.bytes());
+    disk.setFile(testing::kLog, log.bytes());
   }
   return disk;
 }
@@ -72,7 +68,7 @@ Outcome run(MemoryFileSystem& disk, size_t failing, int error) {
 
 // What a complete run writes: the bulletins and the rewritten configuration.
 std::map<std::string, std::string> runOutputs(Outcome outcome) {
-  outcome.files.erase(kBackup);
+  outcome.files.erase(testing::kBackup);
   return outcome.files;
 }
 
@@ -96,8 +92,8 @@ size_t sweep(const std::string& userConfig) {
   // What stood before the run, the defaults file before its rewrite, and the user's file kept.
   const MemoryFileSystem before = board(userConfig, true);
   for (const char* path : kOutputs) whole[path].insert(before.file(path).value_or("(none)"));
-  whole[kConfig].insert(defaultsFile());
-  whole[kBackup].insert(userConfig);
+  whole[testing::kConfig].insert(defaultsFile());
+  whole[testing::kBackup].insert(userConfig);
 
   MemoryFileSystem reference = board(userConfig, true);
   const size_t operations = run(reference, 0, 0).operations;

@@ -15,11 +15,11 @@ using testing::FixedClock;
 using testing::LogBuilder;
 using testing::MemoryFileSystem;
 
-constexpr const char* kConfig = "C:\\SF\\WORK\\MOSSWICK.CFG";
-constexpr const char* kBackup = "C:\\SF\\WORK\\MOSSWICK.BAK";
-constexpr const char* kLog = "C:\\SF\\WORK\\CALLERS.LOG";
-constexpr const char* kPlain = "C:\\SF\\DISPLAY\\BULLET1.BBS";
-constexpr const char* kColour = "C:\\SF\\DISPLAY\\BULLET1.CLR";
+using testing::kBackup;
+using testing::kColour;
+using testing::kConfig;
+using testing::kLog;
+using testing::kPlain;
 
 using testing::crlf;
 using testing::valuesFile;

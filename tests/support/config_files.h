@@ -5,6 +5,13 @@
 
 namespace mosswick::testing {
 
+// The DOS paths of the files of a board with the default settings.
+inline constexpr const char* kConfig = "C:\\SF\\WORK\\MOSSWICK.CFG";
+inline constexpr const char* kBackup = "C:\\SF\\WORK\\MOSSWICK.BAK";
+inline constexpr const char* kLog = "C:\\SF\\WORK\\CALLERS.LOG";
+inline constexpr const char* kPlain = "C:\\SF\\DISPLAY\\BULLET1.BBS";
+inline constexpr const char* kColour = "C:\\SF\\DISPLAY\\BULLET1.CLR";
+
 // Lines joined as a DOS text file, each ended by CR LF.
 inline std::string crlf(std::initializer_list<std::string> lines) {
   std::string bytes;
