@@ -6,7 +6,6 @@
 #include "base/channel_table.h"
 #include "base/fatal_report.h"
 #include "base/item_reader.h"
-#include "base/trap.h"
 #include "bulletin/bulletin_writer.h"
 #include "config/config_file.h"
 #include "run/painting_display.h"
@@ -29,10 +28,15 @@ class RunSequence {
         status_(screen_, platform.clock),
         display_(status_, screen_, platform.painter) {}
 
+  // Errors are routed here and in the two phases that catch them: the configuration phase turns
+  // its first error into the creation of the defaults, the scan phase every error into the end
+  // of the log. An error inside either handler, or anywhere else, escapes to run() and is fatal.
+  // (The screen phase draws at fixed places in fixed colours and raises nothing.)
   int run() {
     try {
       startPhase();
       configurationPhase();
+      screenPhase();
       scanPhase();
       finishingPhase();
       return endProgram();
@@ -49,16 +53,12 @@ class RunSequence {
   }
 
   void configurationPhase() {
-    trap_.arm(Handler::kCreation);
     try {
       checkConfig(channels_);
       readSettings();
-      screenPhase();
-    } catch (const BasicError& error) {
-      trap_.take(error);
+    } catch (const BasicError&) {
       createDefaultConfig(channels_, platform_.fileSystem);
       readSettings();
-      screenPhase();
     }
   }
 
@@ -75,12 +75,10 @@ class RunSequence {
   }
 
   void scanPhase() {
-    trap_.arm(Handler::kEndOfLog);
-    trap_.clearHandlerInProgress();
     try {
       scanLog();
-    } catch (const BasicError& error) {
-      trap_.take(error);
+    } catch (const BasicError&) {
+      // The scan has no end of its own: reading past the log's end, or any other error, ends it.
     }
     paintNow();
   }
@@ -167,7 +165,6 @@ class RunSequence {
 
   Platform& platform_;
   ChannelTable channels_;
-  Trap trap_;
   Screen screen_;
   StatusScreen status_;
   PaintingDisplay display_;

@@ -1,26 +1,9 @@
-#include "base/trap.h"
+#include "base/fatal_report.h"
 
 #include <gtest/gtest.h>
 
-#include "base/fatal_report.h"
-
 namespace mosswick {
 namespace {
-
-TEST(Trap, TheFirstErrorRunsTheHandlerAndASecondOneIsFatal) {
-  Trap trap;
-  const BasicError notFound(kFileNotFound, Operation::kOpenInput);
-  const BasicError pastEnd(kInputPastEndOfFile, Operation::kRead);
-  EXPECT_THROW(trap.take(notFound), BasicError);
-  trap.arm(Handler::kCreation);
-  EXPECT_EQ(trap.take(notFound), Handler::kCreation);
-  trap.arm(Handler::kEndOfLog);
-  EXPECT_THROW(trap.take(pastEnd), BasicError);
-  EXPECT_EQ(trap.lastError(), kInputPastEndOfFile);
-  trap.clearHandlerInProgress();
-  EXPECT_EQ(trap.take(pastEnd), Handler::kEndOfLog);
-  EXPECT_TRUE(trap.handlerInProgress());
-}
 
 TEST(FatalReport, NamesTheErrorTheModuleAndTheAddress) {
   const std::string report = fatalReportText(BasicError(kInputPastEndOfFile, Operation::kRead));
