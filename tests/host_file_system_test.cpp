@@ -41,34 +41,37 @@ TEST_F(HostFileSystemTest, MapsDrivesAndMatchesNamesIgnoringCase) {
   const auto c = drive.path();
   writeHostFile(c / "SF/WORK/CALLERS.LOG", "log");
   writeHostFile(c / "SF/display/bullet1.bbs", "old");
-  EXPECT_EQ(hostPath("C:\\SF\\WORK\\CALLERS.LOG", environment()),
+  EXPECT_EQ(hostPath("C:\\SF\\WORK\\CALLERS.LOG", environment(), Operation::kOpenInput),
             (c / "SF/WORK/CALLERS.LOG").string());
-  EXPECT_EQ(hostPath("c:/sf/work/callers.log", environment()),
+  EXPECT_EQ(hostPath("c:/sf/work/callers.log", environment(), Operation::kOpenInput),
             (c / "SF/WORK/CALLERS.LOG").string());
-  EXPECT_EQ(hostPath("\\SF\\\\WORK\\CALLERS.LOG", environment()),
+  EXPECT_EQ(hostPath("\\SF\\\\WORK\\CALLERS.LOG", environment(), Operation::kOpenInput),
             (c / "SF/WORK/CALLERS.LOG").string());
-  EXPECT_EQ(hostPath("C:\\SF\\DISPLAY\\BULLET1.BBS", environment()),
+  EXPECT_EQ(hostPath("C:\\SF\\DISPLAY\\BULLET1.BBS", environment(), Operation::kOpenInput),
             (c / "SF/display/bullet1.bbs").string());
-  EXPECT_EQ(hostPath("C:\\SF\\DISPLAY\\NEW.CLR", environment()),
+  EXPECT_EQ(hostPath("C:\\SF\\DISPLAY\\NEW.CLR", environment(), Operation::kOpenInput),
             (c / "SF/display/NEW.CLR").string());
-  EXPECT_RAISES(hostPath("C:\\SF\\NONE\\X", environment()), kPathNotFound);
-  EXPECT_RAISES(hostPath("C:\\SF\\WORK\\CALLERS.LOG\\X", environment()), kPathNotFound);
-  EXPECT_RAISES(hostPath("D:\\X", environment()), kDeviceUnavailable);
+  EXPECT_RAISES(hostPath("C:\\SF\\NONE\\X", environment(), Operation::kOpenInput), kPathNotFound);
+  EXPECT_RAISES(hostPath("C:\\SF\\WORK\\CALLERS.LOG\\X", environment(), Operation::kOpenInput),
+                kPathNotFound);
+  EXPECT_RAISES(hostPath("D:\\X", environment(), Operation::kOpenInput), kDeviceUnavailable);
   variables["MOSSWICK_DRIVE_D"] = (c / "SF").string();
-  EXPECT_EQ(hostPath("d:\\work\\callers.log", environment()), (c / "SF/WORK/CALLERS.LOG").string());
+  EXPECT_EQ(hostPath("d:\\work\\callers.log", environment(), Operation::kOpenInput),
+            (c / "SF/WORK/CALLERS.LOG").string());
 }
 
 TEST_F(HostFileSystemTest, DriveCDefaultsToTheEmulatorsDirectory) {
   variables = {{"HOME", drive.path().string()}};
   writeHostFile(drive.path() / ".dosemu/drive_c/SF/WORK/A", "x");
-  EXPECT_EQ(hostPath("C:\\SF\\WORK\\A", environment()),
+  EXPECT_EQ(hostPath("C:\\SF\\WORK\\A", environment(), Operation::kOpenInput),
             (drive.path() / ".dosemu/drive_c/SF/WORK/A").string());
 }
 
 TEST_F(HostFileSystemTest, TheCaseMatchTakesTheFirstInByteOrder) {
   writeHostFile(drive.path() / "work/b", "lower");
   writeHostFile(drive.path() / "Work/b", "mixed");
-  EXPECT_EQ(hostPath("C:\\WORK\\B", environment()), (drive.path() / "Work/b").string());
+  EXPECT_EQ(hostPath("C:\\WORK\\B", environment(), Operation::kOpenInput),
+            (drive.path() / "Work/b").string());
 }
 
 TEST_F(HostFileSystemTest, OpeningMapsRefusalsToNumberedErrors) {
@@ -196,16 +199,6 @@ TEST_F(HostFileSystemTest, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
   std::filesystem::create_symlink(drive.path() / "SF/real", drive.path() / "SF/link");
   char block[8];
   EXPECT_EQ(disk.openInput("C:\\SF\\LINK")->read(block, sizeof block), 5u);
-}
-
-TEST_F(HostFileSystemTest, KeepsABackupOfANonEmptyFileOnly) {
-  HostFileSystem disk(environment());
-  writeHostFile(drive.path() / "SF/WORK/MOSSWICK.CFG", "");
-  disk.keepBackup("C:\\SF\\WORK\\MOSSWICK.CFG", "C:\\SF\\WORK\\MOSSWICK.BAK");
-  EXPECT_FALSE(std::filesystem::exists(drive.path() / "SF/WORK/MOSSWICK.BAK"));
-  writeHostFile(drive.path() / "SF/WORK/MOSSWICK.CFG", "mine\r\n");
-  disk.keepBackup("C:\\SF\\WORK\\MOSSWICK.CFG", "C:\\SF\\WORK\\MOSSWICK.BAK");
-  EXPECT_EQ(readHostFile(drive.path() / "SF/WORK/MOSSWICK.BAK"), "mine\r\n");
 }
 
 TEST_F(HostFileSystemTest, ReadsLargeFilesThroughAChannel) {

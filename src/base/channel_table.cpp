@@ -19,11 +19,26 @@ class InputChannelSource : public ByteSource {
   std::unique_ptr<InputFile> file_;
 };
 
+// The same text for every spelling of a DOS path: DOS names ignore case, and "/" and "\\" both
+// separate, two in a row counting as one.
+std::string sameFileKey(std::string_view path) {
+  std::string key;
+  for (char c : path) {
+    const char separator = '\\';
+    if (c == '/' || c == separator) {
+      if (!key.empty() && key.back() == separator) continue;
+      c = separator;
+    }
+    key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return key;
+}
+
 }  // namespace
 
 struct ChannelTable::Channel {
   bool forOutput = false;
-  std::string identity;
+  std::string file;  // sameFileKey of the output's path
   std::unique_ptr<InputChannelSource> input;
   std::unique_ptr<OutputFile> output;
   std::string pending;
@@ -47,21 +62,16 @@ void ChannelTable::openInput(std::string_view path, int channel) {
 
 void ChannelTable::openOutput(std::string_view path, int channel) {
   checkFree(channel, Operation::kOpenOutput);
-  bool anyOutputOpen = false;
-  for (const auto& other : channels_) anyOutputOpen = anyOutputOpen || (other && other->forOutput);
-  std::string identity;
-  if (anyOutputOpen) {
-    identity = fileSystem_.identity(path);
-    for (const auto& other : channels_) {
-      if (other && other->forOutput && other->identity == identity) {
-        raiseError(kFileAlreadyOpen, Operation::kOpenOutput);
-      }
+  std::string file = sameFileKey(path);
+  for (const auto& other : channels_) {
+    if (other && other->forOutput && other->file == file) {
+      raiseError(kFileAlreadyOpen, Operation::kOpenOutput);
     }
   }
   auto opened = std::make_unique<Channel>();
   opened->output = fileSystem_.openOutput(path);
   opened->forOutput = true;
-  opened->identity = identity.empty() ? fileSystem_.identity(path) : std::move(identity);
+  opened->file = std::move(file);
   channels_[channel] = std::move(opened);
 }
 

@@ -76,8 +76,7 @@ std::string resolveComponent(const std::string& directory, std::string_view name
   return exact;
 }
 
-}  // namespace
-
+// The host directory that stands for a drive letter.
 std::string driveRoot(char letter, const EnvironmentLookup& environment, Operation operation) {
   const char drive = upperAscii(letter);
   if (auto mapped = environment(std::string("MOSSWICK_DRIVE_") + drive)) return *mapped;
@@ -86,6 +85,8 @@ std::string driveRoot(char letter, const EnvironmentLookup& environment, Operati
   }
   raiseError(kDeviceUnavailable, operation);
 }
+
+}  // namespace
 
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {

@@ -34,10 +34,6 @@ class FileSystem {
   virtual std::unique_ptr<InputFile> openInput(std::string_view dosPath) = 0;
   // Opens a file to create or replace (75, 76 and the rest of the error table).
   virtual std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) = 0;
-  // A name of the file that a path reaches, the same for every spelling of that path.
-  virtual std::string identity(std::string_view dosPath) = 0;
-  // Copies a file that exists and is not empty over the backup path; does nothing otherwise.
-  virtual void keepBackup(std::string_view dosPath, std::string_view backupDosPath) = 0;
 };
 
 }  // namespace mosswick

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
 
 #include "base/error.h"
 #include "base/signal_cleanup.h"
@@ -171,7 +170,7 @@ HostFileSystem::HostFileSystem(EnvironmentLookup environment)
 }
 
 std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
-  const std::string path = hostPath(dosPath, environment_);
+  const std::string path = hostPath(dosPath, environment_, Operation::kOpenInput);
   // Only a regular file, after following links, is read: a FIFO would wait in open for a
   // writer and a device may never end. The test comes before the open, because opening some
   // devices acts on them, and again after it, on what was opened.
@@ -200,24 +199,6 @@ std::unique_ptr<OutputFile> HostFileSystem::openOutput(std::string_view dosPath)
     ::fchmod(file.fd, newFileMode());
   }
   return std::make_unique<HostOutputFile>(file, std::move(temporary), path);
-}
-
-std::string HostFileSystem::identity(std::string_view dosPath) {
-  return std::filesystem::absolute(hostPath(dosPath, environment_)).lexically_normal().string();
-}
-
-void HostFileSystem::keepBackup(std::string_view dosPath, std::string_view backupDosPath) {
-  const std::string path = hostPath(dosPath, environment_);
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return;
-  std::unique_ptr<InputFile> source = openInput(dosPath);
-  std::unique_ptr<OutputFile> backup = openOutput(backupDosPath);
-  char block[65536];
-  for (size_t got = source->read(block, sizeof block); got > 0;
-       got = source->read(block, sizeof block)) {
-    backup->write(block, got);
-  }
-  backup->commit();
 }
 
 EnvironmentLookup processEnvironment() {

@@ -12,8 +12,6 @@ class HostFileSystem : public FileSystem {
 
   std::unique_ptr<InputFile> openInput(std::string_view dosPath) override;
   std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) override;
-  std::string identity(std::string_view dosPath) override;
-  void keepBackup(std::string_view dosPath, std::string_view backupDosPath) override;
 
  private:
   EnvironmentLookup environment_;

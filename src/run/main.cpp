@@ -37,7 +37,8 @@ void writeTerminal(std::string_view bytes) {
 // run then meets that error itself and routes it by its rules.
 std::string configDirectory(const mosswick::EnvironmentLookup& environment) {
   try {
-    return mosswick::hostPath(mosswick::kConfigDirectory, environment);
+    return mosswick::hostPath(mosswick::kConfigDirectory, environment,
+                              mosswick::Operation::kOpenOutput);
   } catch (const mosswick::BasicError&) {
     return "";
   }

@@ -139,17 +139,6 @@ std::unique_ptr<OutputFile> MemoryFileSystem::openOutput(std::string_view dosPat
   return std::make_unique<MemoryOutputFile>(*this, path);
 }
 
-std::string MemoryFileSystem::identity(std::string_view dosPath) {
-  return key(dosPath);
-}
-
-void MemoryFileSystem::keepBackup(std::string_view dosPath, std::string_view backupDosPath) {
-  operate(Operation::kOpenOutput);
-  const auto found = files_.find(key(dosPath));
-  if (found == files_.end() || found->second.empty()) return;
-  files_[key(backupDosPath)] = found->second;
-}
-
 size_t MemoryFileSystem::used() const {
   size_t total = pending_;
   for (const auto& [path, bytes] : files_) total += bytes.size();

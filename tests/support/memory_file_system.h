@@ -11,7 +11,8 @@
 namespace mosswick::testing {
 
 // DOS drives in memory: files by upper-cased path, directories that exist, a disk that can
-// fill up, and a record of what was opened in which order.
+// fill up, reads and file operations that fail where a test plants the failure, and a count
+// of the outputs not yet committed.
 class MemoryFileSystem : public FileSystem {
  public:
   // Makes a directory (and its parents) exist.
@@ -25,15 +26,13 @@ class MemoryFileSystem : public FileSystem {
   void failReadsAfter(const std::string& dosPath, size_t bytes, int error);
 
   // Makes the n-th file operation from now on (counted from 1: opening, reading, writing,
-  // committing, keeping a backup) fail with the error; 0 makes none fail.
+  // committing) fail with the error; 0 makes none fail.
   void failOperation(size_t n, int error);
   // The file operations done since the last failOperation, the failed one included.
   size_t operations() const { return operations_; }
 
   std::unique_ptr<InputFile> openInput(std::string_view dosPath) override;
   std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) override;
-  std::string identity(std::string_view dosPath) override;
-  void keepBackup(std::string_view dosPath, std::string_view backupDosPath) override;
 
   // Bytes held by every file, committed or being written.
   size_t used() const;
