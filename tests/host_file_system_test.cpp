@@ -1,4 +1,4 @@
-#include "base/host_file_system.h"
+#include "host/host_file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

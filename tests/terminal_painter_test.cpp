@@ -1,8 +1,8 @@
-#include "run/terminal_painter.h"
+#include "host/terminal_painter.h"
 
 #include <gtest/gtest.h>
 
-#include "run/cp437_glyphs.h"
+#include "host/cp437_glyphs.h"
 #include "support/tmux_session.h"
 
 namespace mosswick {

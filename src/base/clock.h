@@ -19,16 +19,6 @@ class Clock {
   virtual ClockReading now() = 0;
 };
 
-// The host's local time of day.
-class SystemClock : public Clock {
- public:
-  ClockReading now() override;
-
- private:
-  long cachedSecond_ = -1;
-  ClockReading cached_;
-};
-
 // The reading with its seconds rounded from the hundredths, the carry passing into the
 // minutes and hours; the hours do not wrap. Hundredths are 0 in the result.
 ClockReading roundedToSeconds(ClockReading reading);

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "base/clock.h"
+#include "host/system_clock.h"
+#include "host/terminal_painter.h"
 #include "run/status_screen.h"
-#include "run/terminal_painter.h"
 
 int main() {
   mosswick::Screen screen;

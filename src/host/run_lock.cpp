@@ -1,4 +1,4 @@
-#include "base/run_lock.h"
+#include "host/run_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "base/signal_cleanup.h"
+#include "host/signal_cleanup.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "run/cp437_glyphs.h"
+#include "host/cp437_glyphs.h"
 
 #include <array>
 

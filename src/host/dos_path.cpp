@@ -1,4 +1,4 @@
-#include "base/dos_path.h"
+#include "host/dos_path.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <optional>
 
-#include "base/clock.h"
-#include "base/host_file_system.h"
-#include "base/run_lock.h"
-#include "base/signal_cleanup.h"
 #include "config/config_file.h"
+#include "host/host_file_system.h"
+#include "host/run_lock.h"
+#include "host/signal_cleanup.h"
+#include "host/system_clock.h"
+#include "host/terminal_painter.h"
 #include "run/run_sequence.h"
 #include "run/status_screen.h"
-#include "run/terminal_painter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/dos_path.h"
 #include "base/file_system.h"
+#include "host/dos_path.h"
 
 namespace mosswick {
 

@@ -1,6 +1,6 @@
-#include "run/terminal_painter.h"
+#include "host/terminal_painter.h"
 
-#include "run/cp437_glyphs.h"
+#include "host/cp437_glyphs.h"
 
 namespace mosswick {
 namespace {

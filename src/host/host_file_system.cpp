@@ -1,4 +1,4 @@
-#include "base/host_file_system.h"
+#include "host/host_file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "base/error.h"
-#include "base/signal_cleanup.h"
+#include "host/signal_cleanup.h"
 
 namespace mosswick {
 namespace {
