@@ -1,16 +1,28 @@
 #include "scan/line_scanner.h"
 
 #include <array>
+#include <utility>
 
 #include "base/byte_search.h"
 #include "base/numeric_value.h"
 #include "base/text.h"
+#include "scan/caller_header.h"
 
 namespace mosswick {
 namespace {
 
 constexpr std::string_view kSeparator = "--------";
-constexpr int kHeaderColumn = 8;
+
+// The fields of a name line, counted from the column of "called at ".
+constexpr int kUserNameWidth = 17;
+constexpr int kLogOnTimeOffset = 10;
+constexpr int kDateOffset = 22;
+constexpr int kSpeedOffset = 47;
+constexpr int kSpeedWidth = 5;
+// The log-off time, counted from the column of "off at ".
+constexpr int kLogOffTimeOffset = 7;
+// Both times and the date.
+constexpr int kTimeWidth = 8;
 
 enum class Keyword : unsigned char { kCalledAt, kDownload, kUpload, kExec, kNoAct, kOffAt };
 
@@ -39,6 +51,18 @@ constexpr std::array<unsigned char, 256> firstLetterTable() {
 
 constexpr std::array<unsigned char, 256> kFirstLetter = firstLetterTable();
 
+// The first and the second letters of the keywords, taken from the table, for the search of
+// the columns where a keyword may begin.
+template <size_t... I>
+constexpr auto firstLetters(std::index_sequence<I...>) {
+  return BytePairs<kKeywords[I].text[0]...>{};
+}
+template <size_t... I>
+constexpr auto secondLetters(std::index_sequence<I...>) {
+  return BytePairs<kKeywords[I].text[1]...>{};
+}
+constexpr auto kEveryKeyword = std::make_index_sequence<kKeywords.size()>{};
+
 // Whether the bytes from p on begin with the keyword; the first two are known to match.
 bool startsWith(const char* p, const char* end, std::string_view keyword) {
   if (static_cast<size_t>(end - p) < keyword.size()) return false;
@@ -57,22 +81,19 @@ void startInfo(std::string_view firstItem, ScanDisplay& display) {
 void LineScanner::scanLine(std::string_view item) {
   if (item.empty()) return;
   if (leftPart(item, 8) == kSeparator) return;
-  if (item.size() >= kHeaderColumn && item[kHeaderColumn - 1] == '#') takeCallerHeader(item);
+  if (const auto number = callerHeaderNumber(item)) {
+    state_.callerNumber = *number;
+    display_.showCallerNumber(state_.callerNumber);
+  }
   scanKeywords(item);
-}
-
-void LineScanner::takeCallerHeader(std::string_view item) {
-  state_.callerNumber = numericValue(substring(item, 9, 7));
-  display_.showCallerNumber(state_.callerNumber);
 }
 
 void LineScanner::scanKeywords(std::string_view item) {
   const char* const begin = item.data();
   const char* const end = begin + item.size();
   // Candidates are the columns where the first two letters of a keyword stand.
-  const BytePairs<'c', 'D', 'U', 'E', 'N', 'o'> firstLetters;
-  const BytePairs<'a', 'o', 'p', 'x', 'o', 'f'> secondLetters;
-  for (const char* p = begin; (p = findFirstPair(p, end, firstLetters, secondLetters)) != end;
+  for (const char* p = begin; (p = findFirstPair(p, end, firstLetters(kEveryKeyword),
+                                                 secondLetters(kEveryKeyword))) != end;
        ++p) {
     const KeywordText& keyword = kKeywords[kFirstLetter[static_cast<unsigned char>(*p)] - 1];
     if (!startsWith(p, end, keyword.text)) continue;
@@ -102,20 +123,21 @@ void LineScanner::scanKeywords(std::string_view item) {
 
 void LineScanner::takeNameLine(std::string_view item, int column) {
   const long p = column;
-  state_.userName.assign(leftPart(leftPart(item, checkedWholeNumber(p - 1)), 17));
-  state_.logOnTime.assign(substring(item, checkedWholeNumber(p + 10), 8));
-  const std::string_view date = substring(item, checkedWholeNumber(p + 22), 8);
+  state_.userName.assign(leftPart(leftPart(item, checkedWholeNumber(p - 1)), kUserNameWidth));
+  state_.logOnTime.assign(substring(item, checkedWholeNumber(p + kLogOnTimeOffset), kTimeWidth));
+  const std::string_view date = substring(item, checkedWholeNumber(p + kDateOffset), kTimeWidth);
   if (date != state_.date) {
     state_.date.assign(date);
     display_.showLastDate(state_.date);
   }
-  Single speed = numericValue(substring(item, checkedWholeNumber(p + 47), 5));
+  Single speed = numericValue(substring(item, checkedWholeNumber(p + kSpeedOffset), kSpeedWidth));
   if (speed == 0) speed = sysopSpeed_;
   state_.speedHundreds = toSingle(divide(speed, 100));
 }
 
 void LineScanner::takeLogOff(std::string_view item, int column) {
-  state_.logOffTime.assign(substring(item, checkedWholeNumber(long{column} + 7), 8));
+  state_.logOffTime.assign(
+      substring(item, checkedWholeNumber(long{column} + kLogOffTimeOffset), kTimeWidth));
   commitVisit(window_, state_);
 }
 

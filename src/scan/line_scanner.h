@@ -23,7 +23,6 @@ class LineScanner {
   void scanLine(std::string_view item);
 
  private:
-  void takeCallerHeader(std::string_view item);
   void scanKeywords(std::string_view item);
   void takeNameLine(std::string_view item, int column);
   void takeLogOff(std::string_view item, int column);

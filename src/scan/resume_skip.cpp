@@ -1,7 +1,7 @@
 #include "scan/resume_skip.h"
 
 #include "base/item_reader.h"
-#include "base/numeric_value.h"
+#include "scan/caller_header.h"
 
 namespace mosswick {
 
@@ -16,7 +16,7 @@ void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
   for (;;) {
     const std::string_view item = readTextItem(log, scratch);
     display.showSkipProgress();
-    if (item.size() >= 8 && item[7] == '#') state.callerNumber = numericValue(item.substr(8, 7));
+    if (const auto number = callerHeaderNumber(item)) state.callerNumber = *number;
     if (state.callerNumber == target.targetNumber) {
       display.clearActivityLine();
       return;
