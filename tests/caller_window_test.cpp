@@ -9,9 +9,9 @@ CallerWindow windowAfterCommits(int commits) {
   CallerWindow window;
   ScanState state;
   for (int i = 1; i <= commits; ++i) {
-    state.callerNumber = static_cast<Single>(i);
-    state.userName = "CALLER " + std::to_string(i);
-    state.downloads = 1;
+    state.visit.callerNumber = static_cast<Single>(i);
+    state.visit.userName = "CALLER " + std::to_string(i);
+    state.visit.downloads = 1;
     commitVisit(window, state);
   }
   return window;
@@ -42,16 +42,16 @@ TEST(CallerWindow, KeepsTheLastTenCommitsOldestFirst) {
 TEST(CallerWindow, ACommitClearsTheCountsOnly) {
   CallerWindow window;
   ScanState state;
-  state.callerNumber = 7;
-  state.userName = "JOHN ";
+  state.visit.callerNumber = 7;
+  state.visit.userName = "JOHN ";
   state.speedHundreds = 24;
-  state.downloads = 2;
-  state.uploads = 1;
-  state.doorRuns = 3;
-  state.noActivity = 1;
-  state.logOffTime = "21:40:55";
+  state.visit.downloads = 2;
+  state.visit.uploads = 1;
+  state.visit.doorRuns = 3;
+  state.visit.noActivity = 1;
+  state.visit.logOffTime = "21:40:55";
   commitVisit(window, state);
-  state.logOffTime = "21:41:00";
+  state.visit.logOffTime = "21:41:00";
   commitVisit(window, state);
   EXPECT_EQ(window.slot(0).speed, 2400);
   EXPECT_EQ(window.slot(0).doorRuns, 3);
@@ -68,8 +68,8 @@ TEST(CallerWindow, ACommitClearsTheCountsOnly) {
 TEST(CallerWindow, PlaceholdersFillEmptyTextFieldsOneByOne) {
   CallerWindow window;
   ScanState state;
-  state.date = "03-15-94";
-  state.logOffTime = "21:40:55";
+  state.visit.date = "03-15-94";
+  state.visit.logOffTime = "21:40:55";
   commitVisit(window, state);
   fillPlaceholders(window);
   EXPECT_EQ(window.slot(0).userName, "No Record");

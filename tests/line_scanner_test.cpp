@@ -55,9 +55,9 @@ TEST(LineScanner, TheWorkedExampleCommitsOneVisit) {
   EXPECT_EQ(record.doorRuns, 1);
   EXPECT_EQ(record.speed, 2400);
   EXPECT_EQ(record.noActivity, 0);
-  EXPECT_EQ(scan.state.downloads, 0);
-  EXPECT_EQ(scan.state.doorRuns, 0);
-  EXPECT_EQ(scan.state.userName, "DEMO USER ");
+  EXPECT_EQ(scan.state.visit.downloads, 0);
+  EXPECT_EQ(scan.state.visit.doorRuns, 0);
+  EXPECT_EQ(scan.state.visit.userName, "DEMO USER ");
   EXPECT_EQ(scan.display.calls, (std::vector<std::string>{"caller 1234", "date 03-15-94"}));
 }
 
@@ -119,7 +119,7 @@ TEST(LineScanner, RecognisesLinesByTheirColumnsAndKeywords) {
     scan.items(c.lines);
     ASSERT_EQ(scan.window.count(), c.commits);
     if (c.commits == 0) {
-      EXPECT_EQ(scan.state.downloads, c.downloads);
+      EXPECT_EQ(scan.state.visit.downloads, c.downloads);
       continue;
     }
     const CallerRecord& record = scan.window.slot(0);
@@ -133,7 +133,7 @@ TEST(LineScanner, RecognisesLinesByTheirColumnsAndKeywords) {
 TEST(LineScanner, TheLatestNameLineOfAnItemWins) {
   Scan scan;
   scan.items(nameLine("A ") + " " + nameLine("B ", "14400") + "\r\n");
-  EXPECT_EQ(scan.state.userName.substr(0, 3), nameLine("A ").substr(0, 3));
+  EXPECT_EQ(scan.state.visit.userName.substr(0, 3), nameLine("A ").substr(0, 3));
   EXPECT_EQ(scan.state.speedHundreds, 144);
 }
 
@@ -181,7 +181,7 @@ TEST(LineScanner, AFieldPositionPast32767RaisesError6) {
   const std::string item = std::string(32757, 'x') + "called at ";
   ASSERT_EQ(item.size(), 32767u);
   EXPECT_RAISES(scan.scanner.scanLine(item), kOverflow);
-  EXPECT_EQ(scan.state.userName, std::string(17, 'x'));
+  EXPECT_EQ(scan.state.visit.userName, std::string(17, 'x'));
   const std::string offAt = std::string(32760, 'x') + "off at ";
   EXPECT_RAISES(scan.scanner.scanLine(offAt), kOverflow);
   EXPECT_EQ(scan.window.count(), 0);

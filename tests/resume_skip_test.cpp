@@ -30,10 +30,10 @@ TEST(ResumeSkip, StopsAtTheTargetsHeaderAndLeavesTheRestToTheScanner) {
   for (long n = 1223; n <= 1226; ++n) log.visit(n, "CALLER");
   StringSource source(log.bytes());
   ScanState state;
-  state.callerNumber = 1235;
+  state.visit.callerNumber = 1235;
   RecordingDisplay display;
   resumeSkip(source, deriveResumeTarget(1235), state, display);
-  EXPECT_EQ(state.callerNumber, 1225);
+  EXPECT_EQ(state.visit.callerNumber, 1225);
   EXPECT_EQ(readTextItem(source).substr(0, 18), "CALLER called at 2");
   EXPECT_EQ(display.skipProgress, 10);
   EXPECT_EQ(display.calls,
@@ -50,9 +50,9 @@ TEST(ResumeSkip, ReturnsAtOnceWithoutASkipAndRaises62WhenTheTargetNeverComes) {
   RecordingDisplay display;
   resumeSkip(source, deriveResumeTarget(0), state, display);
   EXPECT_EQ(display.skipProgress, 0);
-  state.callerNumber = 6;
+  state.visit.callerNumber = 6;
   EXPECT_RAISES(resumeSkip(source, deriveResumeTarget(6), state, display), kInputPastEndOfFile);
-  EXPECT_EQ(state.callerNumber, 5);
+  EXPECT_EQ(state.visit.callerNumber, 5);
 }
 
 }  // namespace

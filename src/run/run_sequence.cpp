@@ -65,7 +65,7 @@ class RunSequence {
   void readSettings() {
     config_ = readConfig(channels_);
     state_ = ScanState{};
-    state_.callerNumber = config_.resumeNumber;
+    state_.visit.callerNumber = config_.resumeNumber;
     target_ = deriveResumeTarget(config_.resumeNumber);
   }
 
@@ -101,7 +101,7 @@ class RunSequence {
   // A skip that never met its target reads the whole log again as a run without a skip would,
   // so that the bulletins show the log's last visits; the number written back stays the skip's.
   void readAgainWithoutSkip(const Text& logPath) {
-    skipCallerNumber_ = state_.callerNumber;
+    skipCallerNumber_ = state_.visit.callerNumber;
     skipMissedTarget_ = true;
     channels_.closeAll();
     state_ = ScanState{};
@@ -115,7 +115,7 @@ class RunSequence {
     fillPlaceholders(window_);
     writeBulletin(BulletinStyle::kPlain, window_, config_, channels_, rowColours_);
     writeBulletin(BulletinStyle::kColour, window_, config_, channels_, rowColours_);
-    const Single lastCaller = skipMissedTarget_ ? skipCallerNumber_ : state_.callerNumber;
+    const Single lastCaller = skipMissedTarget_ ? skipCallerNumber_ : state_.visit.callerNumber;
     rewriteConfig(channels_, config_, nextResumeNumber(lastCaller));
     screen_.setColours(7, 0);
     screen_.clearScreen();

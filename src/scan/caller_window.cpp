@@ -3,21 +3,14 @@
 namespace mosswick {
 
 void commitVisit(CallerWindow& window, ScanState& state) {
-  CallerRecord& record = window.newestSlot();
-  record.callerNumber = state.callerNumber;
-  record.userName = state.userName;
-  record.date = state.date;
-  record.logOnTime = state.logOnTime;
-  record.logOffTime = state.logOffTime;
-  record.speed = toSingle(static_cast<Extended>(state.speedHundreds) * 100);
-  record.downloads = state.downloads;
-  record.uploads = state.uploads;
-  record.doorRuns = state.doorRuns;
-  record.noActivity = state.noActivity;
-  state.downloads = 0;
-  state.uploads = 0;
-  state.doorRuns = 0;
-  state.noActivity = 0;
+  // The speed is worked out before the window is touched, so that an overflow there leaves
+  // every slot as it was.
+  state.visit.speed = toSingle(static_cast<Extended>(state.speedHundreds) * 100);
+  window.newestSlot() = state.visit;
+  state.visit.downloads = 0;
+  state.visit.uploads = 0;
+  state.visit.doorRuns = 0;
+  state.visit.noActivity = 0;
 }
 
 namespace {

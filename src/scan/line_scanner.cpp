@@ -82,8 +82,8 @@ void LineScanner::scanLine(std::string_view item) {
   if (item.empty()) return;
   if (leftPart(item, 8) == kSeparator) return;
   if (const auto number = callerHeaderNumber(item)) {
-    state_.callerNumber = *number;
-    display_.showCallerNumber(state_.callerNumber);
+    state_.visit.callerNumber = *number;
+    display_.showCallerNumber(state_.visit.callerNumber);
   }
   scanKeywords(item);
 }
@@ -103,16 +103,16 @@ void LineScanner::scanKeywords(std::string_view item) {
         takeNameLine(item, column);
         continue;
       case Keyword::kDownload:
-        ++state_.downloads;
+        ++state_.visit.downloads;
         return;
       case Keyword::kUpload:
-        ++state_.uploads;
+        ++state_.visit.uploads;
         return;
       case Keyword::kExec:
-        ++state_.doorRuns;
+        ++state_.visit.doorRuns;
         return;
       case Keyword::kNoAct:
-        state_.noActivity = 1;
+        state_.visit.noActivity = 1;
         return;
       case Keyword::kOffAt:
         takeLogOff(item, column);
@@ -123,12 +123,13 @@ void LineScanner::scanKeywords(std::string_view item) {
 
 void LineScanner::takeNameLine(std::string_view item, int column) {
   const long p = column;
-  state_.userName.assign(leftPart(leftPart(item, checkedWholeNumber(p - 1)), kUserNameWidth));
-  state_.logOnTime.assign(substring(item, checkedWholeNumber(p + kLogOnTimeOffset), kTimeWidth));
+  state_.visit.userName.assign(leftPart(leftPart(item, checkedWholeNumber(p - 1)), kUserNameWidth));
+  state_.visit.logOnTime.assign(
+      substring(item, checkedWholeNumber(p + kLogOnTimeOffset), kTimeWidth));
   const std::string_view date = substring(item, checkedWholeNumber(p + kDateOffset), kTimeWidth);
-  if (date != state_.date) {
-    state_.date.assign(date);
-    display_.showLastDate(state_.date);
+  if (date != state_.visit.date) {
+    state_.visit.date.assign(date);
+    display_.showLastDate(state_.visit.date);
   }
   Single speed = numericValue(substring(item, checkedWholeNumber(p + kSpeedOffset), kSpeedWidth));
   if (speed == 0) speed = sysopSpeed_;
@@ -136,7 +137,7 @@ void LineScanner::takeNameLine(std::string_view item, int column) {
 }
 
 void LineScanner::takeLogOff(std::string_view item, int column) {
-  state_.logOffTime.assign(
+  state_.visit.logOffTime.assign(
       substring(item, checkedWholeNumber(long{column} + kLogOffTimeOffset), kTimeWidth));
   commitVisit(window_, state_);
 }

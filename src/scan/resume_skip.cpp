@@ -16,12 +16,12 @@ void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
   for (;;) {
     const std::string_view item = readTextItem(log, scratch);
     display.showSkipProgress();
-    if (const auto number = callerHeaderNumber(item)) state.callerNumber = *number;
-    if (state.callerNumber == target.targetNumber) {
+    if (const auto number = callerHeaderNumber(item)) state.visit.callerNumber = *number;
+    if (state.visit.callerNumber == target.targetNumber) {
       display.clearActivityLine();
       return;
     }
-    display.showSearchNumber(state.callerNumber);
+    display.showSearchNumber(state.visit.callerNumber);
   }
 }
 

@@ -1,22 +1,15 @@
 #pragma once
 
 #include "base/number.h"
-#include "base/text.h"
+#include "scan/caller_record.h"
 
 namespace mosswick {
 
-// The values gathered for the visit in progress.
+// The values gathered for the visit in progress: the record that its log-off line commits, and
+// the speed as the name line gives it, in hundreds, which the commit turns into the record's.
 struct ScanState {
-  Single callerNumber = 0;
-  Text userName;
-  Text logOnTime;
-  Text date;
+  CallerRecord visit;
   Single speedHundreds = 0;
-  Single downloads = 0;
-  Single uploads = 0;
-  Single doorRuns = 0;
-  Single noActivity = 0;
-  Text logOffTime;
 };
 
 }  // namespace mosswick
