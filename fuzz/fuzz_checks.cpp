@@ -89,9 +89,8 @@ void checkLineScanner(const std::uint8_t* data, size_t size) {
   disk.addDirectory("C:\\D");
   ChannelTable channels(disk);
   BulletinConfig config{"Board", "C:\\W", "C:\\D", 9600, "P", "C", 0};
-  RowColours rowColours;
-  writeBulletin(BulletinStyle::kPlain, window, config, channels, rowColours);
-  writeBulletin(BulletinStyle::kColour, window, config, channels, rowColours);
+  writeBulletin(BulletinStyle::kPlain, window, config, channels);
+  writeBulletin(BulletinStyle::kColour, window, config, channels);
   const std::string plain = *disk.file("C:\\D\\P");
   std::string colour = *disk.file("C:\\D\\C");
   size_t lines = 0;

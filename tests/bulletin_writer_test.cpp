@@ -77,8 +77,7 @@ class BulletinWriterTest : public ::testing::Test {
   }
 
   std::string write(BulletinStyle style, const CallerWindow& window) {
-    RowColours rowColours;
-    writeBulletin(style, window, config, channels, rowColours);
+    writeBulletin(style, window, config, channels);
     return disk
         .file(style == BulletinStyle::kPlain ? "C:\\SF\\DISPLAY\\BULLET1.BBS"
                                              : "C:\\SF\\DISPLAY\\BULLET1.CLR")
@@ -146,9 +145,8 @@ TEST_F(BulletinWriterTest, TheFooterCentresTheCaptionAndTheBoardName) {
 
 TEST_F(BulletinWriterTest, EqualFileNamesLeaveTheColourBulletin) {
   config.colourBulletinName = "BULLET1.BBS";
-  RowColours rowColours;
-  writeBulletin(BulletinStyle::kPlain, placeholderWindow(), config, channels, rowColours);
-  writeBulletin(BulletinStyle::kColour, placeholderWindow(), config, channels, rowColours);
+  writeBulletin(BulletinStyle::kPlain, placeholderWindow(), config, channels);
+  writeBulletin(BulletinStyle::kColour, placeholderWindow(), config, channels);
   EXPECT_EQ(disk.file("C:\\SF\\DISPLAY\\BULLET1.BBS"), fixture("placeholders.CLR"));
 }
 

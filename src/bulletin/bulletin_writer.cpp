@@ -2,6 +2,7 @@
 
 #include "bulletin/bulletin_cells.h"
 #include "bulletin/credit_line.h"
+#include "bulletin/row_colours.h"
 
 namespace mosswick {
 namespace {
@@ -43,75 +44,60 @@ Text rowCells(const CallerRecord& record) {
   return cells;
 }
 
+// A piece of a line: a colour sequence, which only the colour style writes, and a text.
+struct Piece {
+  std::string_view colour;
+  std::string_view text;
+};
+
+// Every line is written once, as pieces; the plain style drops the colours, so that the colour
+// bulletin without its sequences is the plain one.
 class BulletinLines {
  public:
-  BulletinLines(BulletinStyle style, ChannelTable& channels, RowColours& rowColours)
-      : colour_(style == BulletinStyle::kColour), channels_(channels), rowColours_(rowColours) {}
+  BulletinLines(BulletinStyle style, ChannelTable& channels)
+      : colour_(style == BulletinStyle::kColour), channels_(channels) {}
 
   void write(const CallerWindow& window, const BulletinConfig& config) {
-    line(colour_ ? "\f" + Text(kBarColour) : Text("\f"));
-    line(kTopFrame);
-    line(kHeaderRule);
-    line(kColumnHeader);
-    line(kBlankFramed);
-    for (int k = 0; k < CallerWindow::kSlots; ++k) row(window.slot(k));
-    line(kBlankFramed);
-    captionLine(config.bbsName);
-    line(kCreditHeading);
-    creditLine();
-    line(kFooterRule);
-    line(kBottomFrame);
-    line(colour_ ? Text(kClosingReset) + "\x10" : Text("\x10"));
+    line({{"", "\f"}, {kBarColour, ""}});
+    line({{"", kTopFrame}});
+    line({{"", kHeaderRule}});
+    line({{"", kColumnHeader}});
+    line({{"", kBlankFramed}});
+    for (int k = 0; k < CallerWindow::kSlots; ++k) {
+      const Text cells = rowCells(window.slot(k));
+      line({{"", " "}, {kBarColour, " \xB3   "}, {rowColour(k), cells}, {kBarColour, "\xB3"}});
+    }
+    line({{"", kBlankFramed}});
+    const Text centred = centredFooter(Text(kFooterCaption) + Text(config.bbsName));
+    line({{kBarColour, "  \xB3"}, {kCaptionColour, centred}, {kBarColour, "\xB3"}});
+    line({{"", kCreditHeading}});
+    line({{"", "  \xB3"}, {kCreditColour, kCreditLine}, {"", "  "}, {kBarColour, "\xB3"}});
+    line({{"", kFooterRule}});
+    line({{"", kBottomFrame}});
+    line({{kClosingReset, "\x10"}});
   }
 
  private:
-  void line(std::string_view text) { channels_.writeLine(kChannel, text); }
-  void text(std::string_view text) { channels_.writeText(kChannel, text); }
-
-  void row(const CallerRecord& record) {
-    if (colour_) {
-      text(" ");
-      text(kBarColour);
-      text(" \xB3   ");
-      rowColours_.nextRowColour(channels_, kChannel);
-      text(rowCells(record));
-      line(Text(kBarColour) + "\xB3");
-    } else {
-      line("  \xB3   " + rowCells(record) + "\xB3");
+  void line(std::initializer_list<Piece> pieces) {
+    for (const Piece& piece : pieces) {
+      if (colour_) channels_.writeText(kChannel, piece.colour);
+      channels_.writeText(kChannel, piece.text);
     }
-  }
-
-  void captionLine(std::string_view bbsName) {
-    const Text centred = centredFooter(Text(kFooterCaption) + Text(bbsName));
-    if (colour_) {
-      line(Text(kBarColour) + "  \xB3" + Text(kCaptionColour) + centred + Text(kBarColour) +
-           "\xB3");
-    } else {
-      line("  \xB3" + centred + "\xB3");
-    }
-  }
-
-  void creditLine() {
-    if (colour_) {
-      line("  \xB3" + Text(kCreditColour) + Text(kCreditLine) + "  " + Text(kBarColour) + "\xB3");
-    } else {
-      line("  \xB3" + Text(kCreditLine) + "  \xB3");
-    }
+    channels_.writeLine(kChannel, "");
   }
 
   bool colour_;
   ChannelTable& channels_;
-  RowColours& rowColours_;
 };
 
 }  // namespace
 
 void writeBulletin(BulletinStyle style, const CallerWindow& window, const BulletinConfig& config,
-                   ChannelTable& channels, RowColours& rowColours) {
+                   ChannelTable& channels) {
   const Text& name =
       style == BulletinStyle::kPlain ? config.plainBulletinName : config.colourBulletinName;
   channels.openOutput(config.displayDirectory + "\\" + name, kChannel);
-  BulletinLines(style, channels, rowColours).write(window, config);
+  BulletinLines(style, channels).write(window, config);
   channels.closeAll();
 }
 

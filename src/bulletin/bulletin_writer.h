@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/channel_table.h"
-#include "bulletin/row_colours.h"
 #include "config/bulletin_config.h"
 #include "scan/caller_window.h"
 
@@ -15,6 +14,6 @@ inline constexpr std::string_view kFooterCaption = "Latest Callers  ";
 
 // Writes the 22 lines of one bulletin into the display directory and closes it.
 void writeBulletin(BulletinStyle style, const CallerWindow& window, const BulletinConfig& config,
-                   ChannelTable& channels, RowColours& rowColours);
+                   ChannelTable& channels);
 
 }  // namespace mosswick

@@ -1,7 +1,6 @@
 #include "bulletin/row_colours.h"
 
 #include <array>
-#include <string_view>
 
 namespace mosswick {
 namespace {
@@ -21,10 +20,8 @@ constexpr std::array<std::string_view, 10> kRowColours = {
 
 }  // namespace
 
-void RowColours::nextRowColour(ChannelTable& channels, int channel) {
-  ++counter_;
-  channels.writeText(channel, kRowColours[static_cast<size_t>(counter_ - 1)]);
-  if (counter_ == 10) counter_ = 0;
+std::string_view rowColour(int row) {
+  return kRowColours[static_cast<size_t>(row) % kRowColours.size()];
 }
 
 }  // namespace mosswick

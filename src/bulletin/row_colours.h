@@ -1,17 +1,11 @@
 #pragma once
 
-#include "base/channel_table.h"
+#include <string_view>
 
 namespace mosswick {
 
-// The colour of each bulletin row in turn, one of ten; the count lasts for the whole run.
-class RowColours {
- public:
-  // Advances the counter and writes the row colour it selects, without a line end.
-  void nextRowColour(ChannelTable& channels, int channel);
-
- private:
-  int counter_ = 0;
-};
+// The colour sequence of a bulletin row, 0 for the oldest kept visit up to 9: ten colours, one
+// for each row.
+std::string_view rowColour(int row);
 
 }  // namespace mosswick

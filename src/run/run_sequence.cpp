@@ -113,8 +113,8 @@ class RunSequence {
   void finishingPhase() {
     channels_.closeAll();
     fillPlaceholders(window_);
-    writeBulletin(BulletinStyle::kPlain, window_, config_, channels_, rowColours_);
-    writeBulletin(BulletinStyle::kColour, window_, config_, channels_, rowColours_);
+    writeBulletin(BulletinStyle::kPlain, window_, config_, channels_);
+    writeBulletin(BulletinStyle::kColour, window_, config_, channels_);
     const Single lastCaller = skipMissedTarget_ ? skipCallerNumber_ : state_.visit.callerNumber;
     rewriteConfig(channels_, config_, nextResumeNumber(lastCaller));
     screen_.setColours(7, 0);
@@ -173,7 +173,6 @@ class RunSequence {
   ScanState state_;
   CallerWindow window_;
   ResumeTarget target_;
-  RowColours rowColours_;
   Text scratch_;
   Single skipCallerNumber_ = 0;
   bool skipMissedTarget_ = false;
