@@ -54,17 +54,22 @@ void readQuoted(ByteSource& source, Text& content) {
   consumeItemEnd(source);
 }
 
-// Collects an unquoted item; a line feed does not end it, nor a carriage return right after one.
-// Returns the byte that ended it.
-int readUnquoted(ByteSource& source, int c, Text& content, bool keepLineFeeds, bool spaceEnds) {
+// The two kinds of unquoted item: a text item, which drops its line feeds, and a number item,
+// which a space also ends and which keeps its line feeds (the numeric value ignores them).
+enum class UnquotedItem { kText, kNumber };
+
+// Collects an unquoted item. A line feed never ends it, so that lines ended by a line feed
+// alone run together, and neither does a carriage return right after a line feed. Returns
+// the byte that ended it.
+int readUnquoted(ByteSource& source, int c, Text& content, UnquotedItem kind) {
   bool afterLineFeed = false;
   for (;; c = source.next()) {
     if (c == ByteSource::kEnd || c == kComma) return c;
-    if (c == kSpace && spaceEnds) return c;
+    if (c == kSpace && kind == UnquotedItem::kNumber) return c;
     if (c == kReturn && !afterLineFeed) return c;
     if (c == kLineFeed) {
       afterLineFeed = true;
-      if (keepLineFeeds) appendChecked(content, c);
+      if (kind == UnquotedItem::kNumber) appendChecked(content, c);
     } else if (c == kReturn) {
       afterLineFeed = false;
     } else if (c != kNul) {
@@ -133,7 +138,7 @@ std::string_view readTextItem(ByteSource& source, Text& scratch) {
     }
     return trimmedUnquoted(item);
   }
-  finishUnquoted(source, readUnquoted(source, first, scratch, false, false));
+  finishUnquoted(source, readUnquoted(source, first, scratch, UnquotedItem::kText));
   return trimmedUnquoted(scratch);
 }
 
@@ -145,7 +150,7 @@ Text readTextItem(ByteSource& source) {
 Single readNumberItem(ByteSource& source) {
   const int first = firstByteOfItem(source);
   Text content;
-  finishUnquoted(source, readUnquoted(source, first, content, true, true));
+  finishUnquoted(source, readUnquoted(source, first, content, UnquotedItem::kNumber));
   return numericValue(content);
 }
 
