@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 #include <regex>
-#include <sstream>
 
 #include "bulletin/bulletin_cells.h"
+#include "support/crlf.h"
+#include "support/files.h"
 #include "support/memory_file_system.h"
 
 namespace mosswick {
@@ -15,10 +16,7 @@ namespace {
 using testing::MemoryFileSystem;
 
 std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(MOSSWICK_FIXTURES) + "/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return testing::readFile(std::filesystem::path(MOSSWICK_FIXTURES) / name);
 }
 
 CallerRecord record(Single number, const char* name, const char* date, const char* on,
@@ -101,19 +99,9 @@ TEST_F(BulletinWriterTest, MatchesTheGoldenFilesWhole) {
   }
 }
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < bytes.size();) {
-    const size_t end = bytes.find("\r\n", at);
-    lines.push_back(bytes.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 TEST_F(BulletinWriterTest, ColourLinesHaveTheirByteCountsAndStripToThePlainFile) {
   const std::string colour = write(BulletinStyle::kColour, placeholderWindow());
-  const std::vector<std::string> lines = linesOf(colour);
+  const std::vector<std::string> lines = testing::crlfLines(colour);
   ASSERT_EQ(lines.size(), 22u);
   const size_t expected[] = {13,  78,  78,  76,  76, 120, 112, 112, 112, 112, 112,
                              112, 110, 108, 108, 76, 112, 76,  100, 78,  78,  5};
@@ -135,7 +123,8 @@ TEST_F(BulletinWriterTest, TheFooterCentresTheCaptionAndTheBoardName) {
   for (const Case& c : {Case{0, 28, 28, 76}, Case{12, 22, 22, 76}, Case{13, 21, 22, 76},
                         Case{56, 0, 0, 76}, Case{57, 0, 0, 77}}) {
     config.bbsName = std::string(c.nameLength, 'B');
-    const std::string caption = linesOf(write(BulletinStyle::kPlain, placeholderWindow()))[16];
+    const std::string caption =
+        testing::crlfLines(write(BulletinStyle::kPlain, placeholderWindow()))[16];
     const std::string expected = "  \xB3" + std::string(c.left, ' ') + "Latest Callers  " +
                                  config.bbsName + std::string(c.right, ' ') + "\xB3";
     EXPECT_EQ(caption, expected) << c.nameLength;

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "fuzz_checks.h"
+#include "support/files.h"
 
 namespace mosswick {
 namespace {
@@ -23,10 +22,7 @@ TEST(FuzzRegressions, EveryKeptInputKeepsTheRules) {
   for (const auto& [name, check] : targets) {
     const std::filesystem::path folder = std::filesystem::path(MOSSWICK_FUZZ_REGRESSIONS) / name;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      const std::string input = bytes.str();
+      const std::string input = testing::readFile(entry.path());
       SCOPED_TRACE(entry.path().string());
       check(reinterpret_cast<const std::uint8_t*>(input.data()), input.size());
       ++replayed;

@@ -8,71 +8,23 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <map>
 
 #include "base/channel_table.h"
+#include "support/drive_environment.h"
 #include "support/error_matchers.h"
+#include "support/files.h"
 #include "support/scratch_mount.h"
 #include "support/temporary_directory.h"
 
 namespace mosswick {
 namespace {
 
-using testing::readHostFile;
+using testing::readFile;
 using testing::ScratchMount;
 using testing::TemporaryDirectory;
-using testing::writeHostFile;
+using testing::writeFile;
 
-class HostFileSystemTest : public ::testing::Test {
- protected:
-  EnvironmentLookup environment() {
-    return [this](const std::string& name) -> std::optional<std::string> {
-      const auto found = variables.find(name);
-      if (found == variables.end()) return std::nullopt;
-      return found->second;
-    };
-  }
-
-  TemporaryDirectory drive;
-  std::map<std::string, std::string> variables{{"MOSSWICK_DRIVE_C", drive.path().string()}};
-};
-
-TEST_F(HostFileSystemTest, MapsDrivesAndMatchesNamesIgnoringCase) {
-  const auto c = drive.path();
-  writeHostFile(c / "SF/WORK/CALLERS.LOG", "log");
-  writeHostFile(c / "SF/display/bullet1.bbs", "old");
-  EXPECT_EQ(hostPath("C:\\SF\\WORK\\CALLERS.LOG", environment(), Operation::kOpenInput),
-            (c / "SF/WORK/CALLERS.LOG").string());
-  EXPECT_EQ(hostPath("c:/sf/work/callers.log", environment(), Operation::kOpenInput),
-            (c / "SF/WORK/CALLERS.LOG").string());
-  EXPECT_EQ(hostPath("\\SF\\\\WORK\\CALLERS.LOG", environment(), Operation::kOpenInput),
-            (c / "SF/WORK/CALLERS.LOG").string());
-  EXPECT_EQ(hostPath("C:\\SF\\DISPLAY\\BULLET1.BBS", environment(), Operation::kOpenInput),
-            (c / "SF/display/bullet1.bbs").string());
-  EXPECT_EQ(hostPath("C:\\SF\\DISPLAY\\NEW.CLR", environment(), Operation::kOpenInput),
-            (c / "SF/display/NEW.CLR").string());
-  EXPECT_RAISES(hostPath("C:\\SF\\NONE\\X", environment(), Operation::kOpenInput), kPathNotFound);
-  EXPECT_RAISES(hostPath("C:\\SF\\WORK\\CALLERS.LOG\\X", environment(), Operation::kOpenInput),
-                kPathNotFound);
-  EXPECT_RAISES(hostPath("D:\\X", environment(), Operation::kOpenInput), kDeviceUnavailable);
-  variables["MOSSWICK_DRIVE_D"] = (c / "SF").string();
-  EXPECT_EQ(hostPath("d:\\work\\callers.log", environment(), Operation::kOpenInput),
-            (c / "SF/WORK/CALLERS.LOG").string());
-}
-
-TEST_F(HostFileSystemTest, DriveCDefaultsToTheEmulatorsDirectory) {
-  variables = {{"HOME", drive.path().string()}};
-  writeHostFile(drive.path() / ".dosemu/drive_c/SF/WORK/A", "x");
-  EXPECT_EQ(hostPath("C:\\SF\\WORK\\A", environment(), Operation::kOpenInput),
-            (drive.path() / ".dosemu/drive_c/SF/WORK/A").string());
-}
-
-TEST_F(HostFileSystemTest, TheCaseMatchTakesTheFirstInByteOrder) {
-  writeHostFile(drive.path() / "work/b", "lower");
-  writeHostFile(drive.path() / "Work/b", "mixed");
-  EXPECT_EQ(hostPath("C:\\WORK\\B", environment(), Operation::kOpenInput),
-            (drive.path() / "Work/b").string());
-}
+class HostFileSystemTest : public testing::DriveTest {};
 
 TEST_F(HostFileSystemTest, OpeningMapsRefusalsToNumberedErrors) {
   HostFileSystem disk(environment());
@@ -87,19 +39,19 @@ TEST_F(HostFileSystemTest, OpeningMapsRefusalsToNumberedErrors) {
 TEST_F(HostFileSystemTest, OutputReplacesTheTargetAtCommitAndLeavesNoTemporaryFile) {
   HostFileSystem disk(environment());
   const auto target = drive.path() / "SF/WORK/MOSSWICK.CFG";
-  writeHostFile(target, "old settings");
+  writeFile(target, "old settings");
   {
     auto file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG");
     file->write("new", 3);
-    EXPECT_EQ(readHostFile(target), "old settings");
+    EXPECT_EQ(readFile(target), "old settings");
   }
-  EXPECT_EQ(readHostFile(target), "old settings");
+  EXPECT_EQ(readFile(target), "old settings");
   {
     auto file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG");
     file->write("new", 3);
     file->commit();
   }
-  EXPECT_EQ(readHostFile(target), "new");
+  EXPECT_EQ(readFile(target), "new");
   size_t entries = 0;
   for ([[maybe_unused]] const auto& entry :
        std::filesystem::directory_iterator(drive.path() / "SF/WORK")) {
@@ -111,14 +63,14 @@ TEST_F(HostFileSystemTest, OutputReplacesTheTargetAtCommitAndLeavesNoTemporaryFi
 TEST_F(HostFileSystemTest, AReplacedFileKeepsItsPermissions) {
   HostFileSystem disk(environment());
   const auto target = drive.path() / "SF/DISPLAY/BULLET1.BBS";
-  writeHostFile(target, "old");
+  writeFile(target, "old");
   const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                     std::filesystem::perms::group_read;
   std::filesystem::permissions(target, mode);
   auto file = disk.openOutput("C:\\SF\\DISPLAY\\BULLET1.BBS");
   file->write("new", 3);
   file->commit();
-  EXPECT_EQ(readHostFile(target), "new");
+  EXPECT_EQ(readFile(target), "new");
   EXPECT_EQ(std::filesystem::status(target).permissions(), mode);
 }
 
@@ -126,7 +78,7 @@ TEST_F(HostFileSystemTest, AnOutputLinkIsReplacedAndWhatItPointsToIsLeftAlone) {
   HostFileSystem disk(environment());
   TemporaryDirectory elsewhere;
   const auto pointedTo = elsewhere.path() / "passwd";
-  writeHostFile(pointedTo, "root:x:0:0\n");
+  writeFile(pointedTo, "root:x:0:0\n");
   std::filesystem::permissions(pointedTo, std::filesystem::perms::owner_read);
   const auto name = drive.path() / "SF/DISPLAY/bullet1.bbs";
   std::filesystem::create_directories(name.parent_path());
@@ -135,8 +87,8 @@ TEST_F(HostFileSystemTest, AnOutputLinkIsReplacedAndWhatItPointsToIsLeftAlone) {
   file->write("new", 3);
   file->commit();
   EXPECT_FALSE(std::filesystem::is_symlink(name));
-  EXPECT_EQ(readHostFile(name), "new");
-  EXPECT_EQ(readHostFile(pointedTo), "root:x:0:0\n");
+  EXPECT_EQ(readFile(name), "new");
+  EXPECT_EQ(readFile(pointedTo), "root:x:0:0\n");
   EXPECT_EQ(std::filesystem::status(pointedTo).permissions(), std::filesystem::perms::owner_read);
   // A link that points nowhere is replaced in the same way.
   std::filesystem::remove(name);
@@ -195,7 +147,7 @@ TEST_F(HostFileSystemTest, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
     ::alarm(0);
   }
   // A link to a regular file is read through.
-  writeHostFile(drive.path() / "SF/real", "bytes");
+  writeFile(drive.path() / "SF/real", "bytes");
   std::filesystem::create_symlink(drive.path() / "SF/real", drive.path() / "SF/link");
   char block[8];
   EXPECT_EQ(disk.openInput("C:\\SF\\LINK")->read(block, sizeof block), 5u);
@@ -205,87 +157,22 @@ TEST_F(HostFileSystemTest, ReadsLargeFilesThroughAChannel) {
   HostFileSystem disk(environment());
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
-  writeHostFile(drive.path() / "LOG", bytes);
+  writeFile(drive.path() / "LOG", bytes);
   ChannelTable channels(disk);
   channels.openInput("C:\\LOG", 1);
   for (int i = 0; i < 20000; ++i) ASSERT_EQ(channels.readTextItem(1), "line " + std::to_string(i));
   EXPECT_RAISES(channels.readTextItem(1), kInputPastEndOfFile);
 }
 
-}  // namespace
-}  // namespace mosswick
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-namespace mosswick {
-namespace {
-
-TEST_F(HostFileSystemTest, ASignalThatEndsTheProgramLeavesNoTemporaryFile) {
-  std::filesystem::create_directories(drive.path() / "SF/WORK");
-  const pid_t child = ::fork();
-  if (child == 0) {
-    HostFileSystem disk(environment());
-    auto file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG");
-    file->write("half", 4);
-    ::raise(SIGTERM);
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_TRUE(std::filesystem::is_empty(drive.path() / "SF/WORK"));
-}
-
-}  // namespace
-}  // namespace mosswick
-
-#include <random>
-
-namespace mosswick {
-namespace {
-
-TEST_F(HostFileSystemTest, ASignalIgnoredAtStartStaysIgnored) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::signal(SIGHUP, SIG_IGN);
-    HostFileSystem disk(environment());
-    ::raise(SIGHUP);
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-}
-
-TEST_F(HostFileSystemTest, ASignalAtAnyMomentOfMakingAnOutputLeavesNoTemporaryFile) {
-  const auto work = drive.path() / "SF/WORK";
-  writeHostFile(work / "MOSSWICK.CFG", "old");
-  std::mt19937 random(11);
-  for (int round = 0; round < 100; ++round) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      HostFileSystem disk(environment());
-      for (;;) disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG");
-    }
-    ::usleep(200 + random() % 2000);
-    ::kill(child, SIGTERM);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(work), {}), 1) << round;
-  }
-}
-
 TEST_F(HostFileSystemTest, AWriteProtectedDiskIsPermissionDenied) {
   ScratchMount disk(drive.path() / "SF");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-  writeHostFile(drive.path() / "SF/BULLET1.BBS", "old");
+  writeFile(drive.path() / "SF/BULLET1.BBS", "old");
   ASSERT_TRUE(disk.makeReadOnly());
   HostFileSystem files(environment());
   EXPECT_RAISES(files.openOutput("C:\\SF\\BULLET1.BBS"), kPermissionDenied);
   EXPECT_RAISES(files.openOutput("C:\\SF\\BULLET1.CLR"), kPermissionDenied);
-  EXPECT_EQ(readHostFile(drive.path() / "SF/BULLET1.BBS"), "old");
+  EXPECT_EQ(readFile(drive.path() / "SF/BULLET1.BBS"), "old");
 }
 
 }  // namespace

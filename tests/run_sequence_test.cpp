@@ -4,6 +4,8 @@
 
 #include "base/error.h"
 #include "support/config_files.h"
+#include "support/crlf.h"
+#include "support/files.h"
 #include "support/fixed_clock.h"
 #include "support/log_builder.h"
 #include "support/memory_file_system.h"
@@ -42,14 +44,10 @@ class RunSequenceTest : public ::testing::Test {
   // The user-name cells of the plain bulletin's ten rows.
   std::vector<std::string> rowNames() {
     std::vector<std::string> names;
-    const std::string plain = disk.file(kPlain).value_or("");
-    size_t at = 0;
-    for (int line = 0; line < 5; ++line) at = plain.find("\r\n", at) + 2;
-    for (int row = 0; row < 10; ++row) {
-      const size_t end = plain.find("\r\n", at);
-      const std::string text = plain.substr(at, end - at);
-      names.push_back(text.size() > 33 ? text.substr(15, 17) : text);
-      at = end + 2;
+    const std::vector<std::string> lines = testing::crlfLines(disk.file(kPlain).value_or(""));
+    constexpr size_t kFirstRow = 5;
+    for (size_t row = kFirstRow; row < kFirstRow + 10 && row < lines.size(); ++row) {
+      names.push_back(lines[row].size() > 33 ? lines[row].substr(15, 17) : lines[row]);
     }
     return names;
   }
@@ -65,6 +63,8 @@ struct ConfigCase {
   std::string left;
   std::string backup;
   std::string plainPath = kPlain;
+  // Whether the board's log holds callers 1220 to 1235.
+  bool withLog = false;
 };
 
 TEST_F(RunSequenceTest, ReadsCreatesAndRewritesTheConfiguration) {
@@ -109,17 +109,16 @@ TEST_F(RunSequenceTest, ReadsCreatesAndRewritesTheConfiguration) {
              "BULLET1.CLR", "0"}),
        crlf({"Quillfen 808", "C:\\SF\\WORK\\", "C:\\SF\\DISPLAY", " 9600 ", "BULLET1.BBS",
              "BULLET1.CLR", " 1236 "}),
-       ""},
-      {"resume number 0", valuesFile("0"), valuesFile(" 1236 "), ""},
-      {"resume number 1235", valuesFile("1235"), valuesFile(" 1236 "), ""},
+       "", kPlain, true},
+      {"resume number 0", valuesFile("0"), valuesFile(" 1236 "), "", kPlain, true},
+      {"resume number 1235", valuesFile("1235"), valuesFile(" 1236 "), "", kPlain, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     disk = MemoryFileSystem();
     SetUp();
     disk.setFile(kConfig, c.file);
-    if (std::string(c.name).find("resume") != std::string::npos ||
-        std::string(c.name).find("backslash") != std::string::npos) {
+    if (c.withLog) {
       LogBuilder log;
       log.opening();
       for (long n = 1220; n <= 1235; ++n) log.visit(n, "CALLER " + std::to_string(n));
@@ -166,7 +165,8 @@ TEST_F(RunSequenceTest, ADiskThatFillsUpKeepsTheEarlierFilesWhole) {
   const auto colourBefore = disk.file(kColour);
   log.visit(2, "BOB");
   disk.setFile(kLog, log.bytes());
-  disk.setCapacity(disk.used() + 1800);
+  // Room for the plain bulletin, which keeps its size, and not for the larger colour one.
+  disk.setCapacity(disk.used() + plainBefore->size() + 100);
   EXPECT_EQ(run(), kDiskFull);
   EXPECT_NE(output.find("\r\nDisk full in line"), std::string::npos);
   EXPECT_EQ(disk.file(kColour), colourBefore);
@@ -176,7 +176,10 @@ TEST_F(RunSequenceTest, ADiskThatFillsUpKeepsTheEarlierFilesWhole) {
 
 TEST_F(RunSequenceTest, ADiskThatFillsUpDuringTheRewriteKeepsTheOldConfiguration) {
   disk.setFile(kConfig, valuesFile("0"));
-  disk.setCapacity(disk.used() + 1574 + 2008 + 20);
+  // Room for both bulletins of placeholders and a part of the configuration.
+  const size_t bulletins = testing::readFile(MOSSWICK_FIXTURES "/placeholders.BBS").size() +
+                           testing::readFile(MOSSWICK_FIXTURES "/placeholders.CLR").size();
+  disk.setCapacity(disk.used() + bulletins + 20);
   EXPECT_EQ(run(), kDiskFull);
   EXPECT_EQ(disk.file(kConfig), valuesFile("0"));
   EXPECT_TRUE(disk.file(kColour).has_value());

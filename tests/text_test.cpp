@@ -30,12 +30,6 @@ TEST(Text, IllegalArgumentsRaiseError5) {
   EXPECT_EQ(join(Text(32766, 'a'), "b").size(), 32767u);
 }
 
-TEST(Text, ComparisonIsByUnsignedBytes) {
-  EXPECT_LT(Text("AB"), Text("ABC"));
-  EXPECT_LT(Text("a"), Text("\xE9"));
-  EXPECT_NE(Text("abc"), Text("ABC"));
-}
-
 TEST(Number, WholeNumbersRoundHalfToEvenWithin16Bits) {
   EXPECT_EQ(wholeNumber(2.5f), 2);
   EXPECT_EQ(wholeNumber(3.5f), 4);

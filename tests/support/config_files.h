@@ -1,7 +1,8 @@
 #pragma once
 
-#include <initializer_list>
 #include <string>
+
+#include "support/crlf.h"
 
 namespace mosswick::testing {
 
@@ -11,13 +12,6 @@ inline constexpr const char* kBackup = "C:\\SF\\WORK\\MOSSWICK.BAK";
 inline constexpr const char* kLog = "C:\\SF\\WORK\\CALLERS.LOG";
 inline constexpr const char* kPlain = "C:\\SF\\DISPLAY\\BULLET1.BBS";
 inline constexpr const char* kColour = "C:\\SF\\DISPLAY\\BULLET1.CLR";
-
-// Lines joined as a DOS text file, each ended by CR LF.
-inline std::string crlf(std::initializer_list<std::string> lines) {
-  std::string bytes;
-  for (const auto& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 // The seven value lines that a rewrite leaves with the default settings.
 inline std::string valuesFile(const std::string& resume, const std::string& speed = " 9600 ") {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace mosswick::testing {
@@ -23,19 +21,5 @@ class TemporaryDirectory {
  private:
   std::filesystem::path path_;
 };
-
-// Writes bytes to a host file, making its directories.
-inline void writeHostFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The bytes of a host file.
-inline std::string readHostFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 }  // namespace mosswick::testing

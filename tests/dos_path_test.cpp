@@ -1,0 +1,54 @@
+#include "host/dos_path.h"
+
+#include <gtest/gtest.h>
+
+#include "support/drive_environment.h"
+#include "support/error_matchers.h"
+#include "support/files.h"
+
+namespace mosswick {
+namespace {
+
+using testing::writeFile;
+
+class DosPathTest : public testing::DriveTest {};
+
+TEST_F(DosPathTest, MapsDrivesAndMatchesNamesIgnoringCase) {
+  const auto c = drive.path();
+  writeFile(c / "SF/WORK/CALLERS.LOG", "log");
+  writeFile(c / "SF/display/bullet1.bbs", "old");
+  EXPECT_EQ(hostPath("C:\\SF\\WORK\\CALLERS.LOG", environment(), Operation::kOpenInput),
+            (c / "SF/WORK/CALLERS.LOG").string());
+  EXPECT_EQ(hostPath("c:/sf/work/callers.log", environment(), Operation::kOpenInput),
+            (c / "SF/WORK/CALLERS.LOG").string());
+  EXPECT_EQ(hostPath("\\SF\\\\WORK\\CALLERS.LOG", environment(), Operation::kOpenInput),
+            (c / "SF/WORK/CALLERS.LOG").string());
+  EXPECT_EQ(hostPath("C:\\SF\\DISPLAY\\BULLET1.BBS", environment(), Operation::kOpenInput),
+            (c / "SF/display/bullet1.bbs").string());
+  EXPECT_EQ(hostPath("C:\\SF\\DISPLAY\\NEW.CLR", environment(), Operation::kOpenInput),
+            (c / "SF/display/NEW.CLR").string());
+  EXPECT_RAISES(hostPath("C:\\SF\\NONE\\X", environment(), Operation::kOpenInput), kPathNotFound);
+  EXPECT_RAISES(hostPath("C:\\SF\\WORK\\CALLERS.LOG\\X", environment(), Operation::kOpenInput),
+                kPathNotFound);
+  EXPECT_RAISES(hostPath("D:\\X", environment(), Operation::kOpenInput), kDeviceUnavailable);
+  variables["MOSSWICK_DRIVE_D"] = (c / "SF").string();
+  EXPECT_EQ(hostPath("d:\\work\\callers.log", environment(), Operation::kOpenInput),
+            (c / "SF/WORK/CALLERS.LOG").string());
+}
+
+TEST_F(DosPathTest, DriveCDefaultsToTheEmulatorsDirectory) {
+  variables = {{"HOME", drive.path().string()}};
+  writeFile(drive.path() / ".dosemu/drive_c/SF/WORK/A", "x");
+  EXPECT_EQ(hostPath("C:\\SF\\WORK\\A", environment(), Operation::kOpenInput),
+            (drive.path() / ".dosemu/drive_c/SF/WORK/A").string());
+}
+
+TEST_F(DosPathTest, TheCaseMatchTakesTheFirstInByteOrder) {
+  writeFile(drive.path() / "work/b", "lower");
+  writeFile(drive.path() / "Work/b", "mixed");
+  EXPECT_EQ(hostPath("C:\\WORK\\B", environment(), Operation::kOpenInput),
+            (drive.path() / "Work/b").string());
+}
+
+}  // namespace
+}  // namespace mosswick

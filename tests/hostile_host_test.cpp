@@ -1,0 +1,340 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "support/config_files.h"
+#include "support/files.h"
+#include "support/log_builder.h"
+#include "support/program_fixture.h"
+#include "support/program_runner.h"
+#include "support/scratch_mount.h"
+#include "support/temporary_directory.h"
+
+namespace mosswick {
+namespace {
+
+using testing::crlf;
+using testing::LogBuilder;
+using testing::ProgramTest;
+using testing::readFile;
+using testing::runProgramOn;
+using testing::ScratchMount;
+using testing::startProgramOn;
+using testing::TemporaryDirectory;
+using testing::valuesFile;
+using testing::waitForProgram;
+using testing::writeFile;
+
+// The program on a host where others may write the board's directories, or where the
+// operator's shell set limits and ignored signals.
+class HostileHostTest : public ProgramTest {
+ protected:
+  bool anyTemporary() const {
+    for (const auto& name : entries()) {
+      if (name.find(".mosswick-") != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(HostileHostTest, LinksAtTheOutputNamesAreReplacedAndWhatTheyPointToIsLeftAlone) {
+  TemporaryDirectory elsewhere;
+  const std::string mine = crlf({"My Board", "C:\\SF\\WORK"});
+  writeFile(work() / "MOSSWICK.CFG", mine);
+  const std::pair<std::filesystem::path, std::string> links[] = {
+      {display() / "BULLET1.BBS", "plain"},
+      {display() / "bullet1.clr", "colour"},
+      {work() / "MOSSWICK.BAK", "backup"}};
+  for (const auto& [name, target] : links) {
+    writeFile(elsewhere.path() / target, "system file " + target);
+    std::filesystem::create_symlink(elsewhere.path() / target, name);
+  }
+  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
+  for (const auto& [name, target] : links) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(readFile(elsewhere.path() / target), "system file " + target);
+    EXPECT_EQ(std::filesystem::symlink_status(name).type(), std::filesystem::file_type::regular);
+  }
+  EXPECT_EQ(readFile(work() / "MOSSWICK.BAK"), mine);
+  EXPECT_NE(readFile(display() / "bullet1.clr").find("\x1b["), std::string::npos);
+}
+
+TEST_F(HostileHostTest, AConfigurationLinkIsReadThroughAndReplacedByTheRewrite) {
+  TemporaryDirectory elsewhere;
+  const std::string linked = crlf({"Linked Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "2400",
+                                   "BULLET1.BBS", "BULLET1.CLR", "0"});
+  writeFile(elsewhere.path() / "settings", linked);
+  std::filesystem::create_symlink(elsewhere.path() / "settings", work() / "MOSSWICK.CFG");
+  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
+  EXPECT_NE(plain().find("Linked Board"), std::string::npos);
+  EXPECT_EQ(readFile(elsewhere.path() / "settings"), linked);
+  EXPECT_FALSE(std::filesystem::is_symlink(work() / "MOSSWICK.CFG"));
+  EXPECT_EQ(config().substr(0, 14), "Linked Board\r\n");
+}
+
+// Makes a FIFO, or a character device node with the given numbers, in the test's own drive.
+void makeNode(const std::filesystem::path& path, int major = -1, int minor = 0) {
+  if (major < 0) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  } else {
+    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0644, ::makedev(major, minor)), 0);
+  }
+}
+
+TEST_F(HostileHostTest, AnOutputNameThatIsAFifoOrADeviceIsError75AndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    int major;
+    int minor;
+  };
+  for (const Case& c : {Case{"BULLET1.BBS", -1, 0}, Case{"BULLET1.CLR", 1, 3}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(display());
+    std::filesystem::create_directories(display());
+    writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+    makeNode(display() / c.name, c.major, c.minor);
+    const auto result = runProgramOn(drive.path());
+    EXPECT_EQ(result.status, 75);
+    EXPECT_EQ(result.output.substr(0, 25), "\r\nPath/File access error ");
+    const auto type = std::filesystem::symlink_status(display() / c.name).type();
+    EXPECT_EQ(type, c.major < 0 ? std::filesystem::file_type::fifo
+                                : std::filesystem::file_type::character);
+    EXPECT_EQ(config(), valuesFile("0"));
+    EXPECT_FALSE(anyTemporary());
+  }
+}
+
+TEST_F(HostileHostTest, AnInputThatIsNotARegularFileIsTreatedAsOneThatCannotBeOpened) {
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  // A FIFO without a writer, and a node of the zero device, which never ends.
+  for (int major : {-1, 1}) {
+    SCOPED_TRACE(major);
+    std::filesystem::remove(work() / "CALLERS.LOG");
+    makeNode(work() / "CALLERS.LOG", major, 5);
+    const auto result = runProgramOn(drive.path());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_NE(plain().find("000000   No Record"), std::string::npos);
+  }
+  // A configuration that links to a zero device reads as a missing one; the link is replaced.
+  TemporaryDirectory elsewhere;
+  makeNode(elsewhere.path() / "zero", 1, 5);
+  std::filesystem::remove(work() / "MOSSWICK.CFG");
+  std::filesystem::create_symlink(elsewhere.path() / "zero", work() / "MOSSWICK.CFG");
+  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
+  EXPECT_EQ(config(), valuesFile(" 1 "));
+  EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.BAK"));
+  // A configuration that is a FIFO reads as a missing one too, and then cannot be replaced.
+  std::filesystem::remove(work() / "MOSSWICK.CFG");
+  makeNode(work() / "MOSSWICK.CFG");
+  EXPECT_EQ(runProgramOn(drive.path()).status, 75);
+  EXPECT_EQ(std::filesystem::symlink_status(work() / "MOSSWICK.CFG").type(),
+            std::filesystem::file_type::fifo);
+}
+
+TEST_F(HostileHostTest, AFileSizeLimitIsADiskFullAlsoWhenTheReportCannotBeWritten) {
+  struct Case {
+    const char* name;
+    bool closedOutput;
+    bool sizeSignalIgnored;
+  };
+  for (const Case& c : {Case{"limit", false, false}, Case{"limit, output closed", true, false},
+                        Case{"limit ignored, output closed", true, true}}) {
+    SCOPED_TRACE(c.name);
+    writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+    const pid_t program = startProgramOn(drive.path(), [&] {
+      const rlimit oneBlock{1024, 1024};
+      ::setrlimit(RLIMIT_FSIZE, &oneBlock);
+      if (c.sizeSignalIgnored) ::signal(SIGXFSZ, SIG_IGN);
+      if (c.closedOutput) {
+        int ends[2];
+        if (::pipe(ends) != 0) ::_exit(126);
+        ::close(ends[0]);
+        ::dup2(ends[1], STDOUT_FILENO);
+      }
+    });
+    EXPECT_EQ(waitForProgram(program), 61);
+    EXPECT_EQ(config(), valuesFile("0"));
+    EXPECT_FALSE(anyTemporary());
+  }
+}
+
+// Holds the lock that a run takes on its work directory.
+class WorkDirectoryLock {
+ public:
+  explicit WorkDirectoryLock(const std::filesystem::path& work)
+      : fd_(::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    ::flock(fd_, LOCK_EX);
+  }
+  ~WorkDirectoryLock() { release(); }
+  void release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+TEST_F(HostileHostTest, ARunWaitsWhileAnotherHoldsTheBoardAndThenRunsNormally) {
+  WorkDirectoryLock other(work());
+  const pid_t program = startProgramOn(drive.path());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  int status = 0;
+  EXPECT_EQ(::waitpid(program, &status, WNOHANG), 0) << "the run did not wait";
+  EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.CFG"));
+  other.release();
+  EXPECT_EQ(waitForProgram(program), 0);
+  EXPECT_EQ(config(), valuesFile(" 1 "));
+}
+
+TEST_F(HostileHostTest, OverlappingRunsKeepTheUsersConfigurationAndWholeBulletins) {
+  LogBuilder log;
+  log.opening().visit(1, "ALICE").visit(2, "BOB");
+  writeFile(work() / "CALLERS.LOG", log.bytes());
+  ASSERT_EQ(runProgramOn(drive.path()).status, 0);
+  const std::string plainAfter = plain();
+  const std::string colourAfter = colour();
+  const std::string mine = crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"});
+  for (int pair = 0; pair < 40; ++pair) {
+    SCOPED_TRACE(pair);
+    writeFile(work() / "MOSSWICK.CFG", pair % 2 ? mine : valuesFile("0"));
+    std::filesystem::remove(work() / "MOSSWICK.BAK");
+    const pid_t first = startProgramOn(drive.path());
+    const pid_t second = startProgramOn(drive.path());
+    EXPECT_EQ(waitForProgram(first), 0);
+    EXPECT_EQ(waitForProgram(second), 0);
+    EXPECT_EQ(config(), valuesFile(" 3 "));
+    EXPECT_EQ(readFile(work() / "MOSSWICK.BAK"), pair % 2 ? mine : "");
+    EXPECT_EQ(plain(), plainAfter);
+    EXPECT_EQ(colour(), colourAfter);
+  }
+}
+
+// The board's files before a run on a nearly full disk.
+struct BoardFiles {
+  std::string config;
+  std::string backup = "old backup\r\n";
+  std::string plain = "old plain\r\n";
+  std::string colour = "old colour\r\n";
+};
+
+// Fills a tmpfs up to the given number of free pages.
+void leaveFreePages(const std::filesystem::path& onDisk, unsigned long pages) {
+  struct statvfs disk {};
+  ASSERT_EQ(::statvfs(onDisk.c_str(), &disk), 0);
+  ASSERT_GE(disk.f_bavail, pages);
+  writeFile(onDisk / "filler", std::string((disk.f_bavail - pages) * disk.f_bsize, 'f'));
+}
+
+TEST_F(HostileHostTest, AFullDiskAtEachOutputLeavesTheEarlierFilesWholeAndNoTemporary) {
+  TemporaryDirectory tmpfsDrive;
+  ScratchMount disk(tmpfsDrive.path() / "SF");
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+  const std::string mine = crlf({"My Board", "C:\\SF\\WORK"});
+  LogBuilder log;
+  log.opening().visit(1, "ALICE");
+  // On a disk that is not full: the files a whole run leaves.
+  writeFile(work() / "CALLERS.LOG", log.bytes());
+  writeFile(work() / "MOSSWICK.CFG", mine);
+  ASSERT_EQ(runProgramOn(drive.path()).status, 0);
+  const BoardFiles after{config(), readFile(work() / "MOSSWICK.BAK"), plain(), colour()};
+  // Every output but the failing one replaces a file of the same size in pages; the one before
+  // it replaces an empty file and takes the last free page.
+  struct Case {
+    const char* failing;
+    unsigned long freePages;
+    BoardFiles before;
+    BoardFiles left;
+  };
+  const BoardFiles old{mine};
+  const std::string defaults = testing::defaultsFile();
+  const Case cases[] = {
+      {"backup", 0, old, old},
+      {"defaults", 1, {mine, ""}, {mine, mine}},
+      {"plain", 1, {""}, {defaults}},
+      {"colour", 1, {mine, old.backup, ""}, {defaults, mine, after.plain}},
+      {"rewrite",
+       1,
+       {mine, old.backup, old.plain, ""},
+       {defaults, mine, after.plain, after.colour}},
+  };
+  const auto sf = tmpfsDrive.path() / "SF";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    for (const auto& entry : std::filesystem::directory_iterator(sf)) {
+      std::filesystem::remove_all(entry.path());
+    }
+    writeFile(sf / "WORK/CALLERS.LOG", log.bytes());
+    writeFile(sf / "WORK/MOSSWICK.CFG", c.before.config);
+    writeFile(sf / "WORK/MOSSWICK.BAK", c.before.backup);
+    writeFile(sf / "DISPLAY/BULLET1.BBS", c.before.plain);
+    writeFile(sf / "DISPLAY/BULLET1.CLR", c.before.colour);
+    leaveFreePages(sf, c.freePages);
+    const auto result = runProgramOn(tmpfsDrive.path());
+    EXPECT_EQ(result.status, 61);
+    EXPECT_NE(result.output.find("Disk full in line"), std::string::npos);
+    EXPECT_EQ(readFile(sf / "WORK/MOSSWICK.CFG"), c.left.config);
+    EXPECT_EQ(readFile(sf / "WORK/MOSSWICK.BAK"), c.left.backup);
+    EXPECT_EQ(readFile(sf / "DISPLAY/BULLET1.BBS"), c.left.plain);
+    EXPECT_EQ(readFile(sf / "DISPLAY/BULLET1.CLR"), c.left.colour);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sf)) {
+      EXPECT_EQ(entry.path().filename().string().find(".mosswick-"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(HostileHostTest, SignalsAtRandomMomentsLeaveNoTemporaryAndNoHalfWrittenFile) {
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 150'000; ++n) log.visit(n, "CALLER " + std::to_string(n % 977));
+  writeFile(work() / "CALLERS.LOG", log.bytes());
+  const BoardFiles old{valuesFile("0")};
+  auto plantOld = [&] {
+    writeFile(work() / "MOSSWICK.CFG", old.config);
+    writeFile(display() / "BULLET1.BBS", old.plain);
+    writeFile(display() / "BULLET1.CLR", old.colour);
+  };
+  plantOld();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runProgramOn(drive.path()).status, 0);
+  const auto runLength = std::chrono::steady_clock::now() - start;
+  const BoardFiles after{config(), "", plain(), colour()};
+  std::mt19937 random(143);
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+  int ended = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    plantOld();
+    const pid_t program = startProgramOn(drive.path());
+    const auto wait = runLength * (random() % 1200) / 1000;
+    std::this_thread::sleep_for(wait);
+    const int signalNumber = signals[random() % 4];
+    ::kill(program, signalNumber);
+    const int status = waitForProgram(program);
+    if (status != 0) {
+      EXPECT_EQ(status, 128 + signalNumber);
+      ++ended;
+    }
+    EXPECT_TRUE(config() == old.config || config() == after.config);
+    EXPECT_TRUE(plain() == old.plain || plain() == after.plain);
+    EXPECT_TRUE(colour() == old.colour || colour() == after.colour);
+    EXPECT_FALSE(anyTemporary());
+  }
+  EXPECT_GT(ended, 5);
+}
+
+}  // namespace
+}  // namespace mosswick

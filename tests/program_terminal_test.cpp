@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+
+#include "support/files.h"
+#include "support/log_builder.h"
+#include "support/program_fixture.h"
+#include "support/tmux_session.h"
+
+namespace mosswick {
+namespace {
+
+using testing::LogBuilder;
+using testing::paneCells;
+using testing::ProgramTest;
+using testing::readFile;
+using testing::TmuxSession;
+using testing::writeFile;
+
+// Runs the program from a shell in an 80 x 25 terminal and waits for the prompt after it.
+class ProgramInTerminalTest : public ProgramTest {
+ protected:
+  void runInTerminal(TmuxSession& session) {
+    session.type("PS1='$ '; MOSSWICK_DRIVE_C='" + drive.path().string() +
+                 "' '" MOSSWICK_BINARY "'; echo status=$?");
+  }
+};
+
+TEST_F(ProgramInTerminalTest, TheTimingReportStaysAndThePromptGetsItsColoursBack) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  LogBuilder log;
+  log.opening().visit(1, "ALICE");
+  writeFile(work() / "CALLERS.LOG", log.bytes());
+  TmuxSession session("bash --norc --noprofile");
+  runInTerminal(session);
+  ASSERT_TRUE(session.waitFor("status=0"));
+  const auto rows = paneCells(session.capture());
+  auto text = [&](int row) {
+    std::string line;
+    for (const auto& cell : rows[static_cast<size_t>(row - 1)]) line += cell.glyph;
+    return line;
+  };
+  EXPECT_EQ(text(15).substr(0, 17), "     Start Time: ");
+  EXPECT_EQ(text(16).substr(0, 17), "     End Time:   ");
+  EXPECT_EQ(text(17), "     --------------------");
+  EXPECT_EQ(text(18).substr(0, 23), "     Total Time: 00:00:");
+  // The shell goes on at row 19, column 1, in the terminal's own colours.
+  EXPECT_EQ(text(19), "status=0");
+  EXPECT_EQ(rows[18][0].foreground, -1);
+  EXPECT_EQ(rows[18][0].background, -1);
+  EXPECT_EQ(text(20).substr(0, 2), "$ ");
+  EXPECT_EQ(rows[14][5].foreground, 37);
+}
+
+TEST_F(ProgramInTerminalTest, AFatalReportAppearsBelowTheDrawnStatusScreen) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  std::filesystem::remove(display());
+  TmuxSession session("bash --norc --noprofile");
+  runInTerminal(session);
+  ASSERT_TRUE(session.waitFor("status=76"));
+  const std::string capture = session.capture();
+  const auto rows = paneCells(capture);
+  EXPECT_EQ(rows[0][1].glyph, "\xE2\x95\x94");
+  EXPECT_NE(capture.find("Path not found in line No line number in module MOSSWICK"),
+            std::string::npos);
+  EXPECT_NE(capture.find("Hit any key to return to system"), std::string::npos);
+}
+
+TEST_F(ProgramInTerminalTest, ASignalGivesTheTerminalItsColoursBack) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  // A sparse log of NUL bytes keeps the scan busy long enough to be signalled.
+  writeFile(work() / "CALLERS.LOG", "");
+  std::filesystem::resize_file(work() / "CALLERS.LOG", std::uintmax_t{64} << 30);
+  const auto pidFile = drive.path() / "pid";
+  TmuxSession session("bash --norc --noprofile");
+  // Without job control the shell goes on after the signalled run as it would in a script.
+  session.type("PS1='$ '; set +m; MOSSWICK_DRIVE_C='" + drive.path().string() +
+               "' '" MOSSWICK_BINARY "' & echo $! >'" + pidFile.string() +
+               "'; wait $!; echo status=$?");
+  ASSERT_TRUE(session.waitFor("Version 1.12d"));
+  ::kill(std::stoi(readFile(pidFile)), SIGTERM);
+  ASSERT_TRUE(session.waitFor("status=143"));
+  bool found = false;
+  for (const auto& row : paneCells(session.capture())) {
+    if (row.size() < 7 || row[0].glyph != "s" || row[6].glyph != "=") continue;
+    found = true;
+    EXPECT_EQ(row[0].foreground, -1);
+    EXPECT_EQ(row[0].background, -1);
+  }
+  EXPECT_TRUE(found);
+}
+
+}  // namespace
+}  // namespace mosswick
