@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/byte_search.h"
 #include "base/error.h"
 #include "base/item_reader.h"
 #include "base/number_text.h"
@@ -45,10 +46,30 @@ std::vector<std::string> textItems(const std::string& bytes, size_t blockSize) {
   return items;
 }
 
+// The fast byte searches stop at every place where the plain ones stop, in order.
+void checkByteSearch(const std::string& bytes) {
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* from = bytes.data();;) {
+    const char* hit = findFirstOf<',', '\r', '\n', '\0', '\x1A'>(from, end);
+    require(hit == scalar::findFirstOf<',', '\r', '\n', '\0', '\x1A'>(from, end));
+    if (hit == end) break;
+    from = hit + 1;
+  }
+  const BytePairs<'c', 'D', 'U', 'E', 'N', 'o'> firsts;
+  const BytePairs<'a', 'o', 'p', 'x', 'o', 'f'> seconds;
+  for (const char* from = bytes.data();;) {
+    const char* hit = findFirstPair(from, end, firsts, seconds);
+    require(hit == scalar::findFirstPair(from, end, firsts, seconds));
+    if (hit == end) break;
+    from = hit + 1;
+  }
+}
+
 }  // namespace
 
 void checkItemReaders(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
+  checkByteSearch(bytes);
   const std::vector<std::string> items = textItems(bytes, 1);
   for (size_t block : {size_t{7}, size_t{512}, size_t{65536}})
     require(textItems(bytes, block) == items);

@@ -18,7 +18,7 @@ class ChannelTable {
  public:
   static constexpr int kChannels = 255;
   static constexpr size_t kOutputBufferSize = 512;
-  static constexpr size_t kInputBlockSize = 64 * 1024;
+  static constexpr size_t kInputBlockSize = size_t{64} * 1024;
 
   explicit ChannelTable(FileSystem& fileSystem);
   ~ChannelTable();

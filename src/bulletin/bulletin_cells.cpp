@@ -12,7 +12,7 @@ Text spaces(Extended count) {
 }  // namespace
 
 Text callerNumberCell(Single callerNumber) {
-  const Text digits = numberText(callerNumber).substr(1);
+  Text digits = numberText(callerNumber).substr(1);
   if (digits.size() <= 5) return Text(6 - digits.size(), '0') + digits;
   return digits;
 }
