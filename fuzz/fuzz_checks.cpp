@@ -27,7 +27,7 @@ void require(bool rule) {
   if (!rule) std::abort();
 }
 
-void requireCodeIn(const BasicError& error, std::initializer_list<int> codes) {
+void requireCodeIn(const NumberedError& error, std::initializer_list<int> codes) {
   for (int code : codes) {
     if (error.code() == code) return;
   }
@@ -39,7 +39,7 @@ std::vector<std::string> textItems(const std::string& bytes, size_t blockSize) {
   std::vector<std::string> items;
   try {
     for (;;) items.push_back(readTextItem(source));
-  } catch (const BasicError& error) {
+  } catch (const NumberedError& error) {
     requireCodeIn(error, {kInputPastEndOfFile, kIllegalFunctionCall});
     items.push_back("error " + std::to_string(error.code()));
   }
@@ -77,14 +77,14 @@ void checkItemReaders(const std::uint8_t* data, size_t size) {
     require(item.size() <= 32767);
     try {
       numericValue(item);
-    } catch (const BasicError& error) {
+    } catch (const NumberedError& error) {
       requireCodeIn(error, {kOverflow, kTypeMismatch});
     }
   }
   testing::StringSource source(bytes, 16);
   try {
     for (;;) readNumberItem(source);
-  } catch (const BasicError& error) {
+  } catch (const NumberedError& error) {
     requireCodeIn(error, {kInputPastEndOfFile, kIllegalFunctionCall, kOverflow, kTypeMismatch});
   }
 }
@@ -100,7 +100,7 @@ void checkLineScanner(const std::uint8_t* data, size_t size) {
     Text scratch;
     startInfo(readTextItem(source, scratch), display);
     for (;;) scanner.scanLine(readTextItem(source, scratch));
-  } catch (const BasicError& error) {
+  } catch (const NumberedError& error) {
     requireCodeIn(error, {kInputPastEndOfFile, kIllegalFunctionCall, kOverflow, kTypeMismatch});
   }
   require(window.count() >= 0 && window.count() <= CallerWindow::kSlots);

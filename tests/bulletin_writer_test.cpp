@@ -153,7 +153,7 @@ TEST(BulletinCells, FormatNumbersNamesAndLoggedTexts) {
   EXPECT_EQ(speedCell(2400), "   2400   ");
   EXPECT_EQ(speedCell(14400), "  14400   ");
   EXPECT_EQ(speedCell(100000), "");
-  EXPECT_EQ(loggedText(std::string("a\0b\x1b\x7f\xFE", 6)), "a?b??\xFE");
+  EXPECT_EQ(maskControlBytes(std::string("a\0b\x1b\x7f\xFE", 6)), "a?b??\xFE");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::vector<Text> textItems(const std::string& bytes, size_t blockSize = 4096) {
   std::vector<Text> items;
   try {
     for (;;) items.push_back(readTextItem(source));
-  } catch (const BasicError& error) {
+  } catch (const NumberedError& error) {
     items.push_back("<error " + std::to_string(error.code()) + ">");
   }
   return items;
@@ -105,7 +105,7 @@ TEST(ReadNumberItem, EndsAtASpaceCommaOrLineEnd) {
     for (Single value : c.values) EXPECT_EQ(readNumberItem(source), value) << c.name;
     try {
       EXPECT_EQ(readTextItem(source), c.rest) << c.name;
-    } catch (const BasicError& error) {
+    } catch (const NumberedError& error) {
       EXPECT_EQ("<error " + std::to_string(error.code()) + ">", c.rest) << c.name;
     }
   }

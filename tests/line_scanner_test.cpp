@@ -22,7 +22,7 @@ struct Scan {
     Text scratch;
     try {
       for (;;) scanner.scanLine(readTextItem(source, scratch));
-    } catch (const BasicError& error) {
+    } catch (const NumberedError& error) {
       if (error.code() != kInputPastEndOfFile) throw;
     }
   }

@@ -75,7 +75,7 @@ void ChannelTable::openOutput(std::string_view path, int channel) {
   channels_[channel] = std::move(opened);
 }
 
-ChannelTable::Channel& ChannelTable::openChannel(int channel, bool forOutput) {
+ChannelTable::Channel& ChannelTable::requireOpen(int channel, bool forOutput) {
   const Operation operation = forOutput ? Operation::kWrite : Operation::kRead;
   if (channel < 1 || channel > kChannels || !channels_[channel]) {
     raiseError(kBadFileNameOrNumber, operation);
@@ -108,7 +108,7 @@ void ChannelTable::abandonAll() {
 }
 
 ByteSource& ChannelTable::input(int channel) {
-  return *openChannel(channel, false).input;
+  return *requireOpen(channel, false).input;
 }
 
 Text ChannelTable::readTextItem(int channel) {
@@ -120,7 +120,7 @@ Single ChannelTable::readNumberItem(int channel) {
 }
 
 void ChannelTable::writeText(int channel, std::string_view t) {
-  Channel& open = openChannel(channel, true);
+  Channel& open = requireOpen(channel, true);
   while (!t.empty()) {
     const size_t room = kOutputBufferSize - open.pending.size();
     const size_t part = std::min(room, t.size());

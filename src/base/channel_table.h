@@ -23,21 +23,24 @@ class ChannelTable {
   explicit ChannelTable(FileSystem& fileSystem);
   ~ChannelTable();
 
-  // Opens an existing file for reading on the channel (52, 55, 53, 75, 76, ...).
+  // Opens an existing file for reading on the channel (kBadFileNameOrNumber, kFileAlreadyOpen,
+  // kFileNotFound, kPathFileAccessError, kPathNotFound, ...).
   void openInput(std::string_view path, int channel);
-  // Creates or empties the file for writing on the channel (52, 55, 75, 76, ...).
+  // Creates or empties the file for writing on the channel (kBadFileNameOrNumber, kFileAlreadyOpen,
+  // kPathFileAccessError, kPathNotFound, ...).
   void openOutput(std::string_view path, int channel);
   // Writes out and closes every open channel.
   void closeAll();
   // Closes every channel, dropping each unfinished output so that its target stays as it was.
   void abandonAll();
 
-  // The byte stream of an input channel (52 when closed, 54 when open for output).
+  // The byte stream of an input channel (kBadFileNameOrNumber when closed, kBadFileMode when open
+  // for output).
   ByteSource& input(int channel);
   Text readTextItem(int channel);
   Single readNumberItem(int channel);
 
-  // Writes the bytes of t (52 when closed, 54 when open for input).
+  // Writes the bytes of t (kBadFileNameOrNumber when closed, kBadFileMode when open for input).
   void writeText(int channel, std::string_view t);
   void writeLine(int channel, std::string_view t);
   // Writes the printed number of x and a line end.
@@ -45,7 +48,7 @@ class ChannelTable {
 
  private:
   struct Channel;
-  Channel& openChannel(int channel, bool forOutput);
+  Channel& requireOpen(int channel, bool forOutput);
   void checkFree(int channel, Operation operation) const;
   void flush(Channel& channel);
 

@@ -3,7 +3,7 @@
 namespace mosswick {
 
 void raiseError(int code, Operation operation) {
-  throw BasicError(code, operation);
+  throw NumberedError(code, operation);
 }
 
 std::string_view errorMessage(int code) {

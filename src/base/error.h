@@ -5,7 +5,7 @@
 
 namespace mosswick {
 
-// The numbered run-time errors of the system.
+// The numbered run-time errors, with the numbers and messages that the host's users know.
 enum ErrorCode : int {
   kIllegalFunctionCall = 5,
   kOverflow = 6,
@@ -43,10 +43,10 @@ enum class Operation : std::uint16_t {
   kScreen = 0x0301,
 };
 
-// The one error type of the program: a numbered error on its way to the trap.
-class BasicError {
+// The one error type of the program: a numbered error on its way to the phase that handles it.
+class NumberedError {
  public:
-  BasicError(int code, Operation operation) : code_(code), operation_(operation) {}
+  NumberedError(int code, Operation operation) : code_(code), operation_(operation) {}
   int code() const { return code_; }
   Operation operation() const { return operation_; }
 

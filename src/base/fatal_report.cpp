@@ -4,7 +4,7 @@
 
 namespace mosswick {
 
-std::string fatalReportText(const BasicError& error) {
+std::string fatalReportText(const NumberedError& error) {
   char address[16];
   std::snprintf(address, sizeof address, "%04X:%04X", static_cast<unsigned>(error.code()),
                 static_cast<unsigned>(error.operation()));

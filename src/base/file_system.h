@@ -20,7 +20,7 @@ class InputFile {
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
-  // Writes all n bytes or raises the numbered error (61 when the disk is full).
+  // Writes all n bytes or raises the numbered error (kDiskFull when the disk is full).
   virtual void write(const char* src, size_t n) = 0;
   // Puts what was written in the place of the target.
   virtual void commit() = 0;
@@ -30,9 +30,11 @@ class OutputFile {
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-  // Opens an existing file (53, 75, 76 and the rest of the error table).
+  // Opens an existing file (kFileNotFound, kPathFileAccessError, kPathNotFound and the rest of the
+  // error table).
   virtual std::unique_ptr<InputFile> openInput(std::string_view dosPath) = 0;
-  // Opens a file to create or replace (75, 76 and the rest of the error table).
+  // Opens a file to create or replace (kPathFileAccessError, kPathNotFound and the rest of the
+  // error table).
   virtual std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) = 0;
 };
 

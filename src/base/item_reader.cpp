@@ -14,7 +14,7 @@ constexpr int kLineFeed = '\n';
 constexpr int kQuote = '"';
 constexpr int kNul = 0;
 
-// Skips spaces and gives the first other byte; error 62 at the end of the file.
+// Skips spaces and gives the first other byte; kInputPastEndOfFile at the end of the file.
 int firstByteOfItem(ByteSource& source) {
   int c = source.next();
   while (c == kSpace) c = source.next();

@@ -10,7 +10,7 @@ namespace mosswick {
 
 // Reads the next text item: a quoted text, or the bytes up to a comma or carriage return
 // with line feeds and NUL bytes dropped, leading blanks and trailing spaces removed.
-// Error 62 when only spaces remain, error 5 for an item over 32767 bytes.
+// kInputPastEndOfFile when only spaces remain, kIllegalFunctionCall for an item over 32767 bytes.
 // The view stays valid until the next read from the source or the next use of scratch.
 std::string_view readTextItem(ByteSource& source, Text& scratch);
 

@@ -2,26 +2,26 @@
 
 namespace mosswick {
 
-// Every numeric variable of the system is an IEEE single.
+// Every number the program stores is an IEEE single, as the host's own programs store them.
 using Single = float;
 
 // Intermediate results inside one expression keep a 64-bit mantissa.
 using Extended = long double;
 
-// Rounds an intermediate result to single as it is stored; error 6 beyond the single range.
+// Rounds an intermediate result to single as it is stored; kOverflow beyond the single range.
 Single toSingle(Extended value);
 Single toSingle(double value);
 
-// The whole-number argument of a single: nearest, ties to even; error 6 outside -32768..32767.
+// The whole-number argument of a single: nearest, ties to even; kOverflow outside -32768..32767.
 int wholeNumber(Extended value);
 
-// A whole-number argument computed in whole numbers; error 6 outside -32768..32767.
+// A whole-number argument computed in whole numbers; kOverflow outside -32768..32767.
 int checkedWholeNumber(long value);
 
 // The largest whole number not greater than x.
 Single floorOf(Single x);
 
-// a / b held with a 64-bit mantissa; error 11 when b is 0.
+// a / b held with a 64-bit mantissa; kDivisionByZero when b is 0.
 Extended divide(Extended a, Extended b);
 
 }  // namespace mosswick

@@ -6,8 +6,8 @@
 
 namespace mosswick {
 
-// The numeric value of t as far as it forms a number, 0 when it holds none; error 6 beyond
-// the single range, error 13 for a "%" or "&" type mark that does not fit the number.
+// The numeric value of t as far as it forms a number, 0 when it holds none; kOverflow beyond
+// the single range, kTypeMismatch for a "%" or "&" type mark that does not fit the number.
 Single numericValue(std::string_view t);
 
 }  // namespace mosswick

@@ -25,9 +25,9 @@ class Screen {
 
   // Fills every row with spaces in the current attribute; cursor to row 1, column 1.
   void clearScreen();
-  // Rows 1 to 25, columns 1 to 80; error 5 otherwise.
+  // Rows 1 to 25, columns 1 to 80; kIllegalFunctionCall otherwise.
   void placeCursor(int row, int column);
-  // Foreground 0 to 31 (16 and up blink), background 0 to 15; error 5 otherwise.
+  // Foreground 0 to 31 (16 and up blink), background 0 to 15; kIllegalFunctionCall otherwise.
   void setColours(int foreground, int background);
   // Prints t at the cursor, after a line end when it does not fit in the rest of the row.
   void showText(std::string_view t);

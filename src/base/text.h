@@ -10,13 +10,13 @@ using Text = std::string;
 
 inline constexpr int kMaxTextLength = 32767;
 
-// Up to count bytes of t from position start; error 5 for start < 1 or count < 0.
+// Up to count bytes of t from position start; kIllegalFunctionCall for start < 1 or count < 0.
 std::string_view substring(std::string_view t, int start, int count);
 
-// The first count bytes of t; error 5 for count < 0.
+// The first count bytes of t; kIllegalFunctionCall for count < 0.
 std::string_view leftPart(std::string_view t, int count);
 
-// The last count bytes of t; error 5 for count < 0.
+// The last count bytes of t; kIllegalFunctionCall for count < 0.
 std::string_view rightPart(std::string_view t, int count);
 
 // The number of bytes of t.
@@ -24,10 +24,10 @@ inline int length(std::string_view t) {
   return static_cast<int>(t.size());
 }
 
-// The code of the first byte of t; error 5 for the empty text.
+// The code of the first byte of t; kIllegalFunctionCall for the empty text.
 int charCode(std::string_view t);
 
-// a followed by b; error 5 when the result would exceed 32767 bytes.
+// a followed by b; kIllegalFunctionCall when the result would exceed 32767 bytes.
 Text join(std::string_view a, std::string_view b);
 
 }  // namespace mosswick

@@ -18,7 +18,7 @@ Text callerNumberCell(Single callerNumber) {
 }
 
 Text nameCell(std::string_view userName) {
-  const Text name = loggedText(userName);
+  const Text name = maskControlBytes(userName);
   return name + "  " + spaces(17 - static_cast<Extended>(name.size()));
 }
 
@@ -34,7 +34,7 @@ Text speedCell(Single speed) {
   return spaces(7 - static_cast<Extended>(text.size())) + text + "   ";
 }
 
-Text loggedText(std::string_view text) {
+Text maskControlBytes(std::string_view text) {
   Text shown(text);
   for (char& c : shown) {
     const auto byte = static_cast<unsigned char>(c);

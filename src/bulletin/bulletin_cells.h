@@ -20,7 +20,7 @@ Text countCell(Single count);
 Text speedCell(Single speed);
 
 // A text from the callers log with every control byte and DEL written as "?".
-Text loggedText(std::string_view text);
+Text maskControlBytes(std::string_view text);
 
 // The footer caption and the board name centred between the bars of the inner frame.
 Text centredFooter(std::string_view footerText);

@@ -30,9 +30,9 @@ Text rowCells(const CallerRecord& record) {
   Text cells = callerNumberCell(record.callerNumber);
   cells += "   ";
   cells += nameCell(record.userName);
-  cells += loggedText(record.date);
+  cells += maskControlBytes(record.date);
   cells += "  ";
-  cells += loggedText(record.logOnTime);
+  cells += maskControlBytes(record.logOnTime);
   cells += "  ";
   cells += countCell(record.downloads);
   cells += " ";

@@ -5,7 +5,7 @@
 
 namespace mosswick {
 
-// The seven settings of the configuration file, in file order.
+// The seven values of the configuration file, in file order.
 struct BulletinConfig {
   Text bbsName;
   Text workDirectory;

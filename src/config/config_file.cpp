@@ -31,7 +31,7 @@ void keepBackup(FileSystem& fileSystem) {
   std::unique_ptr<InputFile> source;
   try {
     source = fileSystem.openInput(kConfigPath);
-  } catch (const BasicError&) {
+  } catch (const NumberedError&) {
     return;
   }
   char block[4096];

@@ -39,7 +39,7 @@ std::string configDirectory(const mosswick::EnvironmentLookup& environment) {
   try {
     return mosswick::hostPath(mosswick::kConfigDirectory, environment,
                               mosswick::Operation::kOpenOutput);
-  } catch (const mosswick::BasicError&) {
+  } catch (const mosswick::NumberedError&) {
     return "";
   }
 }

@@ -9,7 +9,7 @@
 #include "bulletin/bulletin_writer.h"
 #include "config/config_file.h"
 #include "run/painting_display.h"
-#include "run/run_clock.h"
+#include "run/run_times.h"
 #include "run/status_screen.h"
 #include "scan/caller_window.h"
 #include "scan/line_scanner.h"
@@ -40,7 +40,7 @@ class RunSequence {
       scanPhase();
       finishingPhase();
       return endProgram();
-    } catch (const BasicError& error) {
+    } catch (const NumberedError& error) {
       return fatalErrorReport(error);
     }
   }
@@ -49,20 +49,20 @@ class RunSequence {
   void startPhase() {
     screen_.clearScreen();
     paintNow();
-    clock_.startTime = timeOfDay(platform_.clock);
+    times_.startTime = timeOfDay(platform_.clock);
   }
 
   void configurationPhase() {
     try {
       checkConfig(channels_);
-      readSettings();
-    } catch (const BasicError&) {
+      takeConfig();
+    } catch (const NumberedError&) {
       createDefaultConfig(channels_, platform_.fileSystem);
-      readSettings();
+      takeConfig();
     }
   }
 
-  void readSettings() {
+  void takeConfig() {
     config_ = readConfig(channels_);
     state_ = ScanState{};
     state_.visit.callerNumber = config_.resumeNumber;
@@ -77,7 +77,7 @@ class RunSequence {
   void scanPhase() {
     try {
       scanLog();
-    } catch (const BasicError&) {
+    } catch (const NumberedError&) {
       // The scan has no end of its own: reading past the log's end, or any other error, ends it.
     }
     paintNow();
@@ -89,7 +89,7 @@ class RunSequence {
     startInfo(readTextItem(channels_.input(kLogChannel), scratch_), display_);
     try {
       resumeSkip(channels_.input(kLogChannel), target_, state_, display_);
-    } catch (const BasicError& error) {
+    } catch (const NumberedError& error) {
       if (error.code() != kInputPastEndOfFile) throw;
       readAgainWithoutSkip(logPath);
     }
@@ -119,9 +119,9 @@ class RunSequence {
     rewriteConfig(channels_, config_, nextResumeNumber(lastCaller));
     screen_.setColours(7, 0);
     screen_.clearScreen();
-    clock_.endTime = timeOfDay(platform_.clock);
-    status_.showTimingReport(clock_.startTime, clock_.endTime,
-                             totalSecondsField(clock_.startTime, clock_.endTime));
+    times_.endTime = timeOfDay(platform_.clock);
+    status_.showTimingReport(times_.startTime, times_.endTime,
+                             totalSecondsField(times_.startTime, times_.endTime));
     paintNow();
     pause();
   }
@@ -142,7 +142,7 @@ class RunSequence {
 
   // The unfinished files go first, so that a report that cannot be written (a closed standard
   // output) leaves nothing behind either.
-  int fatalErrorReport(const BasicError& error) {
+  int fatalErrorReport(const NumberedError& error) {
     channels_.abandonAll();
     paintNow();
     platform_.writeStandardOutput(fatalReportText(error));
@@ -168,7 +168,7 @@ class RunSequence {
   Screen screen_;
   StatusScreen status_;
   PaintingDisplay display_;
-  RunClock clock_;
+  RunTimes times_;
   BulletinConfig config_;
   ScanState state_;
   CallerWindow window_;

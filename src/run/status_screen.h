@@ -10,8 +10,8 @@
 
 namespace mosswick {
 
-// The version text shown on the status screen.
-inline constexpr std::string_view kVersionText = "1.12d";
+// The version text shown on the status screen and by --version; CMake sets it.
+inline constexpr std::string_view kVersionText = MOSSWICK_VERSION_TEXT;
 
 // The operator's status screen and timing report, drawn on the text screen.
 class StatusScreen : public ScanDisplay {

@@ -64,7 +64,7 @@ constexpr auto secondLetters(std::index_sequence<I...>) {
 constexpr auto kEveryKeyword = std::make_index_sequence<kKeywords.size()>{};
 
 // Whether the bytes from p on begin with the keyword; the first two are known to match.
-bool startsWith(const char* p, const char* end, std::string_view keyword) {
+bool restOfKeywordMatches(const char* p, const char* end, std::string_view keyword) {
   if (static_cast<size_t>(end - p) < keyword.size()) return false;
   for (size_t i = 2; i < keyword.size(); ++i) {
     if (p[i] != keyword[i]) return false;
@@ -96,7 +96,7 @@ void LineScanner::scanKeywords(std::string_view item) {
                                                  secondLetters(kEveryKeyword))) != end;
        ++p) {
     const KeywordText& keyword = kKeywords[kFirstLetter[static_cast<unsigned char>(*p)] - 1];
-    if (!startsWith(p, end, keyword.text)) continue;
+    if (!restOfKeywordMatches(p, end, keyword.text)) continue;
     const int column = static_cast<int>(p - begin) + 1;
     switch (keyword.keyword) {
       case Keyword::kCalledAt:

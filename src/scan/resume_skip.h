@@ -17,7 +17,7 @@ struct ResumeTarget {
 ResumeTarget deriveResumeTarget(Single resumeNumber);
 
 // Reads items, looking only for caller headers, until the header of the target; the next item
-// read is then the first after it. At the end of the log the read's error 62 goes up.
+// read is then the first after it. At the end of the log the read's kInputPastEndOfFile goes up.
 void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
                 ScanDisplay& display);
 

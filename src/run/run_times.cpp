@@ -1,4 +1,4 @@
-#include "run/run_clock.h"
+#include "run/run_times.h"
 
 #include "base/numeric_value.h"
 

@@ -1,11 +1,11 @@
-#include "run/run_clock.h"
+#include "run/run_times.h"
 
 #include <gtest/gtest.h>
 
 namespace mosswick {
 namespace {
 
-TEST(RunClock, TheTotalCountsMinutesAndSecondsOfBothTimes) {
+TEST(RunTimes, TheTotalCountsMinutesAndSecondsOfBothTimes) {
   struct Case {
     const char* start;
     const char* end;

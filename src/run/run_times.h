@@ -7,7 +7,7 @@
 namespace mosswick {
 
 // The times of day at which the run started and finished its work.
-struct RunClock {
+struct RunTimes {
   Text startTime;
   Text endTime;
 };
