@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/error_matchers.h"
+
 namespace mosswick {
 namespace {
 
@@ -63,6 +65,22 @@ TEST(CallerWindow, ACommitClearsTheCountsOnly) {
                 window.slot(1).noActivity,
             0);
   EXPECT_EQ(state.speedHundreds, 24);
+}
+
+TEST(CallerWindow, AnOverflowingSpeedLeavesEverySlotAndTheCountAsTheyWere) {
+  CallerWindow window = windowAfterCommits(CallerWindow::kSlots);
+  const CallerWindow before = window;
+  ScanState state;
+  state.visit.callerNumber = 99;
+  state.visit.userName = "NEW";
+  state.speedHundreds = toSingle(3.4028235e38 / 100);
+  EXPECT_RAISES(commitVisit(window, state), kOverflow);
+  EXPECT_EQ(window.count(), before.count());
+  for (int k = 0; k < CallerWindow::kSlots; ++k) {
+    EXPECT_EQ(window.slot(k).callerNumber, before.slot(k).callerNumber);
+    EXPECT_EQ(window.slot(k).userName, before.slot(k).userName);
+    EXPECT_EQ(window.slot(k).speed, before.slot(k).speed);
+  }
 }
 
 TEST(CallerWindow, PlaceholdersFillEmptyTextFieldsOneByOne) {

@@ -53,6 +53,21 @@ TEST(NumericValue, ReadsAsFarAsTheTextFormsANumber) {
       {"0.000000000000000000001234", 1.234e-21f},
       {"16777217", 16777216},
       {"3.4028235E38", 3.4028235e38f},
+      // A mantissa without a digit holds no number; what follows it, a type mark included,
+      // is not looked at.
+      {".%", 0},
+      {"E%", 0},
+      {"d%", 0},
+      {"D%", 0},
+      {"d&", 0},
+      {"e&", 0},
+      {"+e%", 0},
+      {". &", 0},
+      {"E5%", 0},
+      {"D9%", 0},
+      {"e&e:21", 0},
+      {"-%", 0},
+      {"12%", 12},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(numericValue(c.text), c.value) << "text '" << c.text << "'";
@@ -67,6 +82,9 @@ TEST(NumericValue, OverflowAndMisplacedTypeMarksRaise) {
   EXPECT_RAISES(numericValue("40000%"), kTypeMismatch);
   EXPECT_RAISES(numericValue("1.5%"), kTypeMismatch);
   EXPECT_RAISES(numericValue("1E2%"), kTypeMismatch);
+  EXPECT_RAISES(numericValue("1E5%"), kTypeMismatch);
+  EXPECT_RAISES(numericValue("99999%"), kTypeMismatch);
+  EXPECT_RAISES(numericValue("0.%"), kTypeMismatch);
   EXPECT_RAISES(numericValue("3000000000&"), kTypeMismatch);
   EXPECT_RAISES(numericValue("&H100000000"), kOverflow);
 }

@@ -24,6 +24,7 @@ using testing::kLog;
 using testing::kPlain;
 
 using testing::crlf;
+using testing::crlfLines;
 using testing::valuesFile;
 
 const std::string kDefaultsFile = testing::defaultsFile();
@@ -102,6 +103,12 @@ TEST_F(RunSequenceTest, ReadsCreatesAndRewritesTheConfiguration) {
        defaultsAfter,
        crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "1E39", "BULLET1.BBS",
              "BULLET1.CLR", "0"})},
+      {"type mark without a number as the speed",
+       crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "D%", "BULLET1.BBS", "BULLET1.CLR",
+             "0"}),
+       crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 0 ", "BULLET1.BBS", "BULLET1.CLR",
+             " 1 "}),
+       ""},
       {"line feeds alone", "Quillfen 808\nC:\\SF\\WORK\nC:\\SF\\DISPLAY\n9600\nA\nB\n0\n",
        defaultsAfter, "Quillfen 808\nC:\\SF\\WORK\nC:\\SF\\DISPLAY\n9600\nA\nB\n0\n"},
       {"work directory with a backslash",
@@ -193,6 +200,64 @@ TEST_F(RunSequenceTest, TheUnfinishedFileIsDroppedBeforeTheReportIsWritten) {
   Platform platform{disk, clock, [&](std::string_view) { openWhenReported = disk.openOutputs(); }};
   EXPECT_EQ(runProgram(platform), kDiskFull);
   EXPECT_EQ(openWhenReported, 0);
+}
+
+TEST_F(RunSequenceTest, AJoinOfTextsPastTheTextLimitEndsThePlainPassWithError5) {
+  struct Case {
+    const char* name;
+    std::string boardName;
+    std::string displayDirectory;
+    int status;
+  };
+  const std::string caption = "Latest Callers  ";
+  const Case cases[] = {
+      {"footer of 32767 bytes", std::string(kMaxTextLength - caption.size(), 'B'),
+       "C:\\SF\\DISPLAY", 0},
+      {"footer of 32768 bytes", std::string(kMaxTextLength - caption.size() + 1, 'B'),
+       "C:\\SF\\DISPLAY", kIllegalFunctionCall},
+      {"board name of 32767 bytes", std::string(kMaxTextLength, 'B'), "C:\\SF\\DISPLAY",
+       kIllegalFunctionCall},
+      {"path past 32767 bytes", "My Board", "C:\\SF\\DISPLAY" + std::string(32750, '\\'),
+       kIllegalFunctionCall},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    disk = MemoryFileSystem();
+    SetUp();
+    const std::string config = crlf({c.boardName, "C:\\SF\\WORK", c.displayDirectory, "9600",
+                                     "BULLET1.BBS", "BULLET1.CLR", "0"});
+    disk.setFile(kConfig, config);
+    disk.setFile(kPlain, "old plain\r\n");
+    disk.setFile(kColour, "old colour\r\n");
+    const int status = run();
+    EXPECT_EQ(status, c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(crlfLines(*disk.file(kPlain)).size(), 22u);
+      continue;
+    }
+    EXPECT_EQ(output,
+              "\r\nIllegal function call in line No line number in module MOSSWICK at "
+              "address 0005:0101\r\n");
+    EXPECT_EQ(disk.file(kPlain), "old plain\r\n");
+    EXPECT_EQ(disk.file(kColour), "old colour\r\n");
+    EXPECT_EQ(disk.file(kConfig), config);
+    EXPECT_EQ(disk.openOutputs(), 0);
+  }
+}
+
+TEST_F(RunSequenceTest, AnOverflowingSpeedEndsTheScanWithTheWindowAsItWas) {
+  LogBuilder log;
+  log.opening().visit(1, "ALICE").visit(2, "BOB", "03-15-94", "").visit(3, "CAROL");
+  disk.setFile(kLog, log.bytes());
+  disk.setFile(kConfig, crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "3.4028235E38",
+                              "BULLET1.BBS", "BULLET1.CLR", "0"}));
+  EXPECT_EQ(run(), 0);
+  const std::vector<std::string> names = rowNames();
+  EXPECT_EQ(names[0], "ALICE            ");
+  EXPECT_EQ(names[1], "No Record        ");
+  const std::string plain = *disk.file(kPlain);
+  EXPECT_EQ(plain.find("BOB"), std::string::npos);
+  EXPECT_EQ(crlfLines(plain)[6].substr(0, 12), "  \xB3   000000");
 }
 
 TEST_F(RunSequenceTest, AMissingOrEmptyLogGivesPlaceholderRows) {

@@ -59,6 +59,8 @@ class DecimalReader {
   Single read() {
     const bool negative = readSign();
     readMantissa();
+    // A mantissa without a digit is no number: nothing after it, exponent or type mark, counts.
+    if (!anyDigit_) return 0;
     const bool hasExponent = readExponent();
     const double magnitude = digitCount_ == 0 ? 0.0 : magnitudeValue();
     const double value = negative ? -magnitude : magnitude;
@@ -96,6 +98,7 @@ class DecimalReader {
 
   // Leading zeros only move the point; past 18 significant digits a digit only scales.
   void takeDigit(char c) {
+    anyDigit_ = true;
     if (digitCount_ == 0 && c == '0') {
       if (seenPoint_) --scale_;
     } else if (digitCount_ < kCountedDigits) {
@@ -147,6 +150,7 @@ class DecimalReader {
   long scale_ = 0;
   long exponent_ = 0;
   bool seenPoint_ = false;
+  bool anyDigit_ = false;
 };
 
 // Digits and blanks alone, the form of the log's caller numbers and speeds: their whole

@@ -1,5 +1,6 @@
 #include "bulletin/bulletin_writer.h"
 
+#include "base/text.h"
 #include "bulletin/bulletin_cells.h"
 #include "bulletin/credit_line.h"
 #include "bulletin/row_colours.h"
@@ -68,7 +69,7 @@ class BulletinLines {
       line({{"", " "}, {kBarColour, " \xB3   "}, {rowColour(k), cells}, {kBarColour, "\xB3"}});
     }
     line({{"", kBlankFramed}});
-    const Text centred = centredFooter(Text(kFooterCaption) + Text(config.bbsName));
+    const Text centred = centredFooter(join(kFooterCaption, config.bbsName));
     line({{kBarColour, "  \xB3"}, {kCaptionColour, centred}, {kBarColour, "\xB3"}});
     line({{"", kCreditHeading}});
     line({{"", "  \xB3"}, {kCreditColour, kCreditLine}, {"", "  "}, {kBarColour, "\xB3"}});
@@ -96,7 +97,7 @@ void writeBulletin(BulletinStyle style, const CallerWindow& window, const Bullet
                    ChannelTable& channels) {
   const Text& name =
       style == BulletinStyle::kPlain ? config.plainBulletinName : config.colourBulletinName;
-  channels.openOutput(config.displayDirectory + "\\" + name, kChannel);
+  channels.openOutput(join(join(config.displayDirectory, "\\"), name), kChannel);
   BulletinLines(style, channels).write(window, config);
   channels.closeAll();
 }
