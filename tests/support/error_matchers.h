@@ -10,7 +10,7 @@
     try {                                                                         \
       statement;                                                                  \
       ADD_FAILURE() << #statement " raised nothing, expected " << (expectedCode); \
-    } catch (const ::mosswick::NumberedError& raised) {                              \
+    } catch (const ::mosswick::NumberedError& raised) {                           \
       EXPECT_EQ(raised.code(), (expectedCode)) << #statement;                     \
     }                                                                             \
   } while (false)
