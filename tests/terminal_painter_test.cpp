@@ -40,22 +40,20 @@ TEST_F(TerminalPainterTest, LaterDrawsSendOnlyTheChangedCells) {
   EXPECT_EQ(sent, "\x1b[?25l\x1b[15;13H\x1b[?25h");
 }
 
-TEST_F(TerminalPainterTest, DrawsAtMostAboutThirtyTimesASecond) {
+TEST_F(TerminalPainterTest, AFrameIsDueAtMostAboutThirtyTimesASecond) {
   painter.paintNow(screen);
-  sent.clear();
-  auto paintOften = [&] {
-    for (int i = 0; i < 100; ++i) painter.paintSoon(screen);
+  auto duesOf100Asks = [&] {
+    int dues = 0;
+    for (int i = 0; i < 100; ++i) dues += painter.frameDue() ? 1 : 0;
+    return dues;
   };
-  screen.showText("a");
-  paintOften();
-  EXPECT_EQ(sent, "");
+  EXPECT_EQ(duesOf100Asks(), 0);
   now += std::chrono::milliseconds(40);
-  paintOften();
-  EXPECT_NE(sent.find('a'), std::string::npos);
-  sent.clear();
-  now += std::chrono::milliseconds(40);
-  paintOften();
-  EXPECT_EQ(sent, "");
+  EXPECT_GT(duesOf100Asks(), 0);
+  painter.paintNow(screen);
+  EXPECT_EQ(duesOf100Asks(), 0);
+  now += std::chrono::milliseconds(20);
+  EXPECT_EQ(duesOf100Asks(), 0);
 }
 
 TEST(TerminalColours, SelectSixteenColoursWithoutBoldAndTheBlinkBit) {

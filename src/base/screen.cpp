@@ -10,7 +10,6 @@ void Screen::setCell(int row, int column, Cell value) {
   if (target == value) return;
   target = value;
   ++changes_;
-  ++rowChanges_[row - 1];
 }
 
 void Screen::clearScreen() {

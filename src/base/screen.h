@@ -45,8 +45,6 @@ class Screen {
   std::uint8_t attribute() const { return attribute_; }
   // Counts every change of a cell, so that a painter can tell when there is something to draw.
   std::uint64_t changes() const { return changes_; }
-  // Counts every change of a cell in the row.
-  std::uint64_t rowChanges(int row) const { return rowChanges_[row - 1]; }
 
  private:
   void put(std::uint8_t character);
@@ -55,7 +53,6 @@ class Screen {
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   std::uint64_t changes_ = 0;
-  std::array<std::uint64_t, kRows> rowChanges_{};
   int row_ = 1;
   int column_ = 1;
   bool wrapPending_ = false;

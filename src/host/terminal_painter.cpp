@@ -60,17 +60,14 @@ void TerminalPainter::paintNow(const Screen& screen) {
   selectAttribute(screen.attribute(), out);
   out += "\x1b[?25h";
   write_(out);
-  changesShown_ = screen.changes();
   lastPaint_ = now_();
 }
 
-void TerminalPainter::paintSoon(const Screen& screen) {
-  if (screen.changes() == changesShown_) return;
-  // A busy log changes the screen millions of times a second; the clock is read for a few.
-  if (++callsSinceClock_ < kCallsPerClockReading) return;
+bool TerminalPainter::frameDue() {
+  // A busy log reports millions of times a second; the clock is read for a few.
+  if (++callsSinceClock_ < kCallsPerClockReading) return false;
   callsSinceClock_ = 0;
-  if (now_() - lastPaint_ < kFrameInterval) return;
-  paintNow(screen);
+  return now_() - lastPaint_ >= kFrameInterval;
 }
 
 void TerminalPainter::release() {

@@ -22,7 +22,7 @@ class TerminalPainter : public ScreenPainter {
   explicit TerminalPainter(Writer write, Now now = std::chrono::steady_clock::now)
       : write_(std::move(write)), now_(std::move(now)) {}
 
-  void paintSoon(const Screen& screen) override;
+  bool frameDue() override;
   void paintNow(const Screen& screen) override;
   void release() override;
 
@@ -35,7 +35,6 @@ class TerminalPainter : public ScreenPainter {
   std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
   bool cleared_ = false;
   int attributeShown_ = -1;
-  std::uint64_t changesShown_ = ~std::uint64_t{0};
   Moment lastPaint_{};
   int callsSinceClock_ = 0;
 };

@@ -1,49 +1,67 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "base/number.h"
 #include "run/screen_painter.h"
+#include "run/status_screen.h"
 #include "scan/scan_display.h"
 
 namespace mosswick {
 
-// Passes the scanner's reports to the status screen and lets the painter draw what changed.
+// Takes the scanner's reports as values and draws them on the status screen only when the
+// painter paints. The scan reports millions of values a second and a terminal shows some
+// thirty screens, so a report keeps only what a later report does not cover: a report whose
+// cells a later one writes over entirely is dropped. Replaying what is kept through the
+// status screen, in order, gives the cells, colours and cursor that drawing every report at
+// once would give (the clock is read when it is drawn). Without a painter nothing is kept.
 class PaintingDisplay : public ScanDisplay {
  public:
-  PaintingDisplay(ScanDisplay& screenDisplay, const Screen& screen, ScreenPainter* painter)
-      : display_(screenDisplay), screen_(screen), painter_(painter) {}
+  PaintingDisplay(StatusScreen& status, const Screen& screen, ScreenPainter* painter)
+      : status_(status), screen_(screen), painter_(painter) {}
 
-  void showStartInfo(std::string_view startingDate) override {
-    display_.showStartInfo(startingDate);
-    paintSoon();
-  }
-  void showCallerNumber(Single callerNumber) override {
-    display_.showCallerNumber(callerNumber);
-    paintSoon();
-  }
-  void showLastDate(std::string_view date) override {
-    display_.showLastDate(date);
-    paintSoon();
-  }
-  void showSkipProgress() override {
-    display_.showSkipProgress();
-    paintSoon();
-  }
-  void showSearchNumber(Single callerNumber) override {
-    display_.showSearchNumber(callerNumber);
-    paintSoon();
-  }
-  void clearActivityLine() override {
-    display_.clearActivityLine();
-    paintSoon();
-  }
+  void showStartInfo(std::string_view startingDate) override;
+  void showCallerNumber(Single callerNumber) override;
+  void showLastDate(std::string_view date) override;
+  void showSkipProgress() override;
+  void showSearchNumber(Single callerNumber) override;
+  void clearActivityLine() override;
+
+  // Draws every report kept on the status screen.
+  void flush();
+  // Draws what was reported and paints it, now.
+  void paintNow();
 
  private:
-  void paintSoon() {
-    if (painter_ != nullptr) painter_->paintSoon(screen_);
-  }
+  enum class Kind : std::uint8_t { kCallerNumber, kLastDate, kSkipProgress, kSearchNumber };
+  // The cells of one row that a report writes: columns first to last.
+  struct Span {
+    std::int8_t row = 0;
+    std::int8_t first = 0;
+    std::int8_t last = -1;
+  };
+  struct Report {
+    Kind kind;
+    Single number = 0;
+    std::array<char, 8> date{};
+    std::uint8_t dateLength = 0;
+    std::array<Span, 3> spans{};
+  };
 
-  ScanDisplay& display_;
+  void keep(const Report& report);
+  static bool covers(const Report& later, const Report& earlier);
+  void draw(const Report& report);
+  void paintIfChanged();
+
+  static constexpr size_t kMostKept = 16;
+  StatusScreen& status_;
   const Screen& screen_;
   ScreenPainter* painter_;
+  std::array<Report, kMostKept> kept_{};
+  size_t keptCount_ = 0;
+  std::uint64_t changesPainted_ = ~std::uint64_t{0};
 };
 
 }  // namespace mosswick

@@ -159,9 +159,7 @@ class RunSequence {
     if (platform_.painter != nullptr) platform_.painter->release();
   }
 
-  void paintNow() {
-    if (platform_.painter != nullptr) platform_.painter->paintNow(screen_);
-  }
+  void paintNow() { display_.paintNow(); }
 
   Platform& platform_;
   ChannelTable channels_;

@@ -8,8 +8,8 @@ namespace mosswick {
 class ScreenPainter {
  public:
   virtual ~ScreenPainter() = default;
-  // Draws what changed, when the last draw was long enough ago.
-  virtual void paintSoon(const Screen& screen) = 0;
+  // Whether the last draw was long enough ago for the next; asked millions of times a second.
+  virtual bool frameDue() = 0;
   // Draws everything that changed, now, with the cursor where the screen has it.
   virtual void paintNow(const Screen& screen) = 0;
   // Gives the terminal its own colours back, the cursor staying where the screen has it.

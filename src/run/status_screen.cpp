@@ -17,42 +17,11 @@ const Text kBottomFrame = " \xC8" + kDoubleRule + "\xBC ";
 const Text kDivider = " \xCC" + kDoubleRule + "\xB9";
 const Text kClockBoxTop = "\xCC" + Text(10, '\xCD') + "\xBB";
 
-// The second of the day of a rounded reading; 24:00:00 counts on past midnight.
-int secondOfDay(const ClockReading& rounded) {
-  return (rounded.hours * 60 + rounded.minutes) * 60 + rounded.seconds;
-}
-
 }  // namespace
 
 void StatusScreen::lineAt(int row, int column, std::string_view text) {
   screen_.placeCursor(row, column);
   screen_.showLine(text);
-}
-
-void StatusScreen::lineAtUnlessShown(int row, int column, std::string_view text) {
-  RowMemo& memo = memos_[static_cast<size_t>(row - 1)];
-  const size_t size = text.size();
-  if (column + static_cast<int>(size) - 1 > Screen::kColumns) {
-    lineAt(row, column, text);
-    memo.changes = ~std::uint64_t{0};
-    return;
-  }
-  size_t same = 0;
-  if (memo.changes == screen_.rowChanges(row) && memo.column == column &&
-      memo.attribute == screen_.attribute()) {
-    // The cells of the common beginning already hold what the write would put there.
-    while (same < size && same < memo.length && text[same] == memo.text[same]) ++same;
-  }
-  if (same == size) {
-    screen_.placeCursor(row + 1, 1);
-  } else {
-    lineAt(row, column + static_cast<int>(same), text.substr(same));
-  }
-  memo.changes = screen_.rowChanges(row);
-  memo.column = column;
-  memo.attribute = screen_.attribute();
-  memo.length = size;
-  text.copy(memo.text.data(), size);
 }
 
 void StatusScreen::printCentred(int row, std::string_view text) {
@@ -63,10 +32,6 @@ void StatusScreen::printCentred(int row, std::string_view text) {
 }
 
 void StatusScreen::drawStatusScreen() {
-  memos_ = {};
-  searchMemo_ = {};
-  clockBoxMemo_ = {};
-  clockLineSecond_ = -1;
   screen_.clearScreen();
   screen_.setColours(kStatusForeground, kStatusBackground);
   lineAt(1, 1, kTopFrame);
@@ -89,52 +54,22 @@ void StatusScreen::showStartInfo(std::string_view startingDate) {
   lineAt(15, 4, "Searching...");
 }
 
-void StatusScreen::showClockLine(const ClockReading& rounded) {
-  const int second = secondOfDay(rounded);
-  const RowMemo& memo = memos_[21];
-  if (second == clockLineSecond_ && memo.changes == screen_.rowChanges(22) && memo.column == 4 &&
-      memo.attribute == screen_.attribute()) {
-    screen_.placeCursor(23, 1);
-    return;
-  }
-  char line[10] = {0, 0, 0, 0, 0, 0, 0, 0, ' ', '\xBA'};
-  timeText(rounded).copy(line, 8);
-  lineAtUnlessShown(22, 4, std::string_view(line, sizeof line));
-  clockLineSecond_ = second;
+void StatusScreen::showClockLine() {
+  lineAt(22, 4, timeOfDay(clock_) + " \xBA");
 }
 
 void StatusScreen::showSkipProgress() {
-  const ClockReading now = roundedToSeconds(clock_.now());
-  const int second = secondOfDay(now);
-  ClockBoxMemo& memo = clockBoxMemo_;
-  const std::array<std::uint64_t, 3> changes = {screen_.rowChanges(21), screen_.rowChanges(22),
-                                                screen_.rowChanges(23)};
-  if (memo.changes == changes && memo.secondOfDay == second &&
-      memo.attribute == screen_.attribute()) {
-    screen_.placeCursor(24, 1);
-    return;
-  }
   lineAt(21, 2, kClockBoxTop);
-  showClockLine(now);
+  showClockLine();
   lineAt(23, 13, "\xCA");
-  memo = {{screen_.rowChanges(21), screen_.rowChanges(22), screen_.rowChanges(23)},
-          second,
-          screen_.attribute()};
 }
 
 void StatusScreen::showSearchNumber(Single callerNumber) {
-  SearchMemo& memo = searchMemo_;
-  if (memo.changes == screen_.rowChanges(15) && memo.number == callerNumber &&
-      memo.attribute == screen_.attribute()) {
-    screen_.placeCursor(16, 1);
-    return;
-  }
   screen_.placeCursor(15, 4);
   screen_.showText("Searching #");
   screen_.setColours(kHighlightForeground, kStatusBackground);
   screen_.showNumberLine(callerNumber);
   screen_.setColours(kStatusForeground, kStatusBackground);
-  memo = {screen_.rowChanges(15), callerNumber, screen_.attribute()};
 }
 
 void StatusScreen::clearActivityLine() {
@@ -142,11 +77,8 @@ void StatusScreen::clearActivityLine() {
 }
 
 void StatusScreen::showCallerNumber(Single callerNumber) {
-  showClockLine(roundedToSeconds(clock_.now()));
-  activityText_.assign("Caller #");
-  activityText_ += numberText(callerNumber);
-  activityText_ += ' ';
-  lineAtUnlessShown(15, 4, activityText_);
+  showClockLine();
+  lineAt(15, 4, "Caller #" + numberText(callerNumber) + " ");
 }
 
 void StatusScreen::showLastDate(std::string_view date) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string_view>
 
 #include "base/clock.h"
@@ -33,44 +31,11 @@ class StatusScreen : public ScanDisplay {
                         std::string_view totalField);
 
  private:
-  void showClockLine(const ClockReading& rounded);
+  void showClockLine();
   void lineAt(int row, int column, std::string_view text);
-  // As lineAt, but when the row still shows what the last such write left there, only the
-  // cells that differ are written and the cursor goes where the whole write would leave it:
-  // the resume skip and the scanner rewrite the status lines for every item, and a busy log
-  // has millions of them.
-  void lineAtUnlessShown(int row, int column, std::string_view text);
-
-  // What the last write through lineAtUnlessShown() left in a row, and the row's change count.
-  struct RowMemo {
-    std::uint64_t changes = ~std::uint64_t{0};
-    int column = 0;
-    std::uint8_t attribute = 0;
-    size_t length = 0;
-    std::array<char, Screen::kColumns> text{};
-  };
-  // The number that showSearchNumber() last wrote, and the change count of its row then.
-  struct SearchMemo {
-    std::uint64_t changes = ~std::uint64_t{0};
-    Single number = 0;
-    std::uint8_t attribute = 0;
-  };
 
   Screen& screen_;
   Clock& clock_;
-  // The clock box as showSkipProgress() last drew it: the change counts of rows 21 to 23 then,
-  // and the time shown.
-  struct ClockBoxMemo {
-    std::array<std::uint64_t, 3> changes{~std::uint64_t{0}, 0, 0};
-    int secondOfDay = -1;
-    std::uint8_t attribute = 0;
-  };
-
-  std::array<RowMemo, Screen::kRows> memos_;
-  SearchMemo searchMemo_;
-  ClockBoxMemo clockBoxMemo_;
-  Text activityText_;
-  int clockLineSecond_ = -1;
 };
 
 }  // namespace mosswick
