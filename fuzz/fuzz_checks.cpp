@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "bulletin/bulletin_writer.h"
 #include "run/run_sequence.h"
 #include "scan/line_scanner.h"
+#include "scan/log_marks.h"
+#include "scan/marked_item_reader.h"
 #include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
 #include "support/recording_display.h"
@@ -128,6 +131,79 @@ void checkLineScanner(const std::uint8_t* data, size_t size) {
     stripped += colour[i];
   }
   require(stripped == plain);
+}
+
+namespace {
+
+// One scan of a log, item by item: after each item the scan state, the window and the reports.
+struct ScanTrace {
+  std::vector<std::string> steps;
+  int errorCode = 0;
+};
+
+std::string stateText(const ScanState& state, const CallerWindow& window) {
+  const CallerRecord& v = state.visit;
+  std::string text = numberText(v.callerNumber) + "|" + v.userName + "|" + v.logOnTime + "|" +
+                     v.date + "|" + numberText(state.speedHundreds) + "|" +
+                     numberText(v.downloads) + numberText(v.uploads) + numberText(v.doorRuns) +
+                     numberText(v.noActivity) + "|" + v.logOffTime + "|" +
+                     std::to_string(window.count());
+  if (window.count() > 0) {
+    const CallerRecord& newest = window.slot(window.count() - 1);
+    text += "|" + numberText(newest.callerNumber) + numberText(newest.speed) + newest.userName;
+  }
+  return text;
+}
+
+template <class NextItem>
+ScanTrace traceScan(const std::string& bytes, size_t blockSize, NextItem nextItem) {
+  testing::StringSource source(bytes, blockSize);
+  testing::RecordingDisplay display;
+  ScanState state;
+  CallerWindow window;
+  LineScanner scanner(state, window, 9600, display);
+  ScanTrace trace;
+  try {
+    for (;;) {
+      nextItem(source, scanner, trace);
+      trace.steps.push_back(stateText(state, window) + "|" + std::to_string(display.calls.size()));
+    }
+  } catch (const NumberedError& error) {
+    trace.errorCode = error.code();
+  }
+  for (const std::string& call : display.calls) trace.steps.push_back(call);
+  return trace;
+}
+
+}  // namespace
+
+void checkMarkedScan(const std::uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  LogMarks vector;
+  LogMarks plain;
+  vector.mark(bytes.data(), bytes.size());
+  plain.markPlainly(bytes.data(), bytes.size());
+  require(vector.ends == plain.ends && vector.specials == plain.specials &&
+          vector.candidates == plain.candidates);
+
+  Text scratch;
+  const ScanTrace reference =
+      traceScan(bytes, 65536, [&](ByteSource& source, LineScanner& scanner, ScanTrace& trace) {
+        const std::string_view item = readTextItem(source, scratch);
+        trace.steps.emplace_back(item);
+        scanner.scanLine(item);
+      });
+  for (size_t block : {size_t{2}, size_t{7}, size_t{64}, size_t{65}, size_t{4096}, size_t{65536}}) {
+    std::optional<MarkedItemReader> reader;
+    const ScanTrace marked =
+        traceScan(bytes, block, [&](ByteSource& source, LineScanner& scanner, ScanTrace& trace) {
+          if (!reader) reader.emplace(source);
+          const MarkedItem item = reader->next(scratch);
+          trace.steps.emplace_back(item.text);
+          scanner.scanLine(item);
+        });
+    require(marked.steps == reference.steps && marked.errorCode == reference.errorCode);
+  }
 }
 
 void checkConfiguration(const std::uint8_t* data, size_t size) {

@@ -17,6 +17,11 @@ void checkItemReaders(const std::uint8_t* data, size_t size);
 // window have 22 lines, the colour one stripping to the plain one.
 void checkLineScanner(const std::uint8_t* data, size_t size);
 
+// The marked item reader and the scanner on marked items give, in any block size, every item,
+// every change of the scan state and every report that the plain reader and scanner give;
+// the vector marks of a block are the plain ones.
+void checkMarkedScan(const std::uint8_t* data, size_t size);
+
 // A run over any configuration file ends with status 0 and seven value lines, or with a
 // numbered error, and leaves no file half written.
 void checkConfiguration(const std::uint8_t* data, size_t size);

@@ -13,9 +13,8 @@ using Check = void (*)(const std::uint8_t*, size_t);
 // Replays every input that the fuzzers once found breaking a rule, and a few seeds of our own.
 TEST(FuzzRegressions, EveryKeptInputKeepsTheRules) {
   const std::pair<const char*, Check> targets[] = {
-      {"item_reader", fuzz::checkItemReaders},
-      {"line_scanner", fuzz::checkLineScanner},
-      {"config", fuzz::checkConfiguration},
+      {"item_reader", fuzz::checkItemReaders}, {"line_scanner", fuzz::checkLineScanner},
+      {"marked_scan", fuzz::checkMarkedScan},  {"config", fuzz::checkConfiguration},
       {"number_text", fuzz::checkNumberText},
   };
   int replayed = 0;

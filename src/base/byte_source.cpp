@@ -13,6 +13,7 @@ bool ByteSource::refill() {
   }
   cursor_ = buffer_.data();
   limit_ = cursor_ + got;
+  ++blocksLoaded_;
   const void* ctrlZ = std::memchr(cursor_, kCtrlZ, got);
   if (ctrlZ != nullptr) {
     // Nothing at or after a Ctrl-Z is delivered; the byte itself stays so that next() sees it.

@@ -91,17 +91,6 @@ bool isSpecialInItem(unsigned char c) {
   return c == kComma || c == kReturn || c == kLineFeed || c == kNul || c == ByteSource::kCtrlZ;
 }
 
-std::string_view trimmedUnquoted(std::string_view content) {
-  size_t first = 0;
-  while (first < content.size() &&
-         (content[first] == ' ' || content[first] == '\t' || content[first] == '\n')) {
-    ++first;
-  }
-  size_t last = content.size();
-  while (last > first && content[last - 1] == ' ') --last;
-  return content.substr(first, last - first);
-}
-
 // The common case: the whole item lies in the current block and ends at a comma or a
 // carriage return with no line feed, NUL or Ctrl-Z on the way. Gives it without copying.
 bool readPlainItemInBlock(ByteSource& source, std::string_view& item) {

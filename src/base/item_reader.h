@@ -17,6 +17,19 @@ std::string_view readTextItem(ByteSource& source, Text& scratch);
 // As above, into a text of its own.
 Text readTextItem(ByteSource& source);
 
+// An unquoted item's content as readTextItem gives it: without its leading spaces, tabs and
+// line feeds and without its trailing spaces.
+inline std::string_view trimmedUnquoted(std::string_view content) {
+  size_t first = 0;
+  while (first < content.size() &&
+         (content[first] == ' ' || content[first] == '\t' || content[first] == '\n')) {
+    ++first;
+  }
+  size_t last = content.size();
+  while (last > first && content[last - 1] == ' ') --last;
+  return content.substr(first, last - first);
+}
+
 // Reads the next numeric item: the bytes up to a space, comma or carriage return, as a number.
 Single readNumberItem(ByteSource& source);
 

@@ -93,9 +93,9 @@ class RunSequence {
       if (error.code() != kInputPastEndOfFile) throw;
       readAgainWithoutSkip(logPath);
     }
-    ByteSource& log = channels_.input(kLogChannel);
+    MarkedItemReader items(channels_.input(kLogChannel));
     LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
-    for (;;) scanner.scanLine(readTextItem(log, scratch_));
+    for (;;) scanner.scanLine(items.next(scratch_));
   }
 
   // A skip that never met its target reads the whole log again as a run without a skip would,

@@ -4,11 +4,21 @@
 #include <string_view>
 
 #include "base/number.h"
+#include "base/numeric_value.h"
+#include "base/text.h"
 
 namespace mosswick {
 
 // The caller number of a caller header line, one with "#" at column 8: the numeric value of
-// columns 9 to 15. None for any other item. The scanner and the resume skip both ask this.
-std::optional<Single> callerHeaderNumber(std::string_view item);
+// columns 9 to 15. None for any other item. The scanner and the resume skip both ask this,
+// for every item of the log, so it is inline: returned through memory, the optional cost a
+// stalled load an item.
+inline std::optional<Single> callerHeaderNumber(std::string_view item) {
+  constexpr int kMarkColumn = 8;
+  constexpr int kNumberColumn = 9;
+  constexpr int kNumberWidth = 7;
+  if (length(item) < kMarkColumn || item[kMarkColumn - 1] != '#') return std::nullopt;
+  return numericValue(substring(item, kNumberColumn, kNumberWidth));
+}
 
 }  // namespace mosswick

@@ -1,6 +1,8 @@
 #include "scan/line_scanner.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "base/byte_search.h"
@@ -63,10 +65,43 @@ constexpr auto secondLetters(std::index_sequence<I...>) {
 }
 constexpr auto kEveryKeyword = std::make_index_sequence<kKeywords.size()>{};
 
-// Whether the bytes from p on begin with the keyword; the first two are known to match.
-bool restOfKeywordMatches(const char* p, const char* end, std::string_view keyword) {
+// The first eight bytes of each keyword, padded with NULs, and how many of them count.
+struct KeywordHead {
+  std::array<char, 8> bytes{};
+  std::uint64_t mask = 0;
+};
+
+constexpr std::array<KeywordHead, kKeywords.size()> keywordHeads() {
+  std::array<KeywordHead, kKeywords.size()> heads{};
+  for (size_t k = 0; k < kKeywords.size(); ++k) {
+    const size_t counted = kKeywords[k].text.size() < 8 ? kKeywords[k].text.size() : 8;
+    for (size_t i = 0; i < counted; ++i) heads[k].bytes[i] = kKeywords[k].text[i];
+    heads[k].mask = counted == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * counted)) - 1;
+  }
+  return heads;
+}
+
+constexpr std::array<KeywordHead, kKeywords.size()> kKeywordHeads = keywordHeads();
+
+std::uint64_t eightBytes(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether the bytes from p on begin with keyword k; the first two are known to match. Where
+// the item holds eight bytes from p they are compared at once: most candidates are decided
+// there, and the comparison byte by byte cost a fifth of the keyword scan.
+bool restOfKeywordMatches(const char* p, const char* end, size_t k) {
+  const std::string_view keyword = kKeywords[k].text;
   if (static_cast<size_t>(end - p) < keyword.size()) return false;
-  for (size_t i = 2; i < keyword.size(); ++i) {
+  size_t i = 2;
+  if (end - p >= 8) {
+    const KeywordHead& head = kKeywordHeads[k];
+    if ((eightBytes(p) & head.mask) != (eightBytes(head.bytes.data()) & head.mask)) return false;
+    i = 8;
+  }
+  for (; i < keyword.size(); ++i) {
     if (p[i] != keyword[i]) return false;
   }
   return true;
@@ -78,25 +113,48 @@ void startInfo(std::string_view firstItem, ScanDisplay& display) {
   display.showStartInfo(substring(firstItem, 49, 8));
 }
 
-void LineScanner::scanLine(std::string_view item) {
-  if (item.empty()) return;
-  if (leftPart(item, 8) == kSeparator) return;
+bool LineScanner::takeHeader(std::string_view item) {
+  if (item.empty()) return false;
+  if (item.size() >= kSeparator.size() &&
+      std::memcmp(item.data(), kSeparator.data(), kSeparator.size()) == 0) {
+    return false;
+  }
   if (const auto number = callerHeaderNumber(item)) {
     state_.visit.callerNumber = *number;
     display_.showCallerNumber(state_.visit.callerNumber);
   }
-  scanKeywords(item);
+  return true;
 }
 
-void LineScanner::scanKeywords(std::string_view item) {
+void LineScanner::scanLine(std::string_view item) {
+  if (!takeHeader(item)) return;
+  // Candidates are the columns where the first two letters of a keyword stand.
+  scanKeywords(item, [](const char* p, const char* end) {
+    return findFirstPair(p, end, firstLetters(kEveryKeyword), secondLetters(kEveryKeyword));
+  });
+}
+
+void LineScanner::scanLine(const MarkedItem& item) {
+  if (item.candidates == nullptr) return scanLine(item.text);
+  if (!takeHeader(item.text)) return;
+  // The marks of the block stand for the pairs whose both letters are in the block; a pair
+  // needs its second letter inside the item.
+  scanKeywords(item.text, [&item](const char* p, const char* end) {
+    if (end - p < 2) return end;
+    const size_t at = nextMark(item.candidates, static_cast<size_t>(p - item.blockStart),
+                               static_cast<size_t>(end - 1 - item.blockStart));
+    return item.blockStart + at == end - 1 ? end : item.blockStart + at;
+  });
+}
+
+template <class NextCandidate>
+void LineScanner::scanKeywords(std::string_view item, NextCandidate nextCandidate) {
   const char* const begin = item.data();
   const char* const end = begin + item.size();
-  // Candidates are the columns where the first two letters of a keyword stand.
-  for (const char* p = begin; (p = findFirstPair(p, end, firstLetters(kEveryKeyword),
-                                                 secondLetters(kEveryKeyword))) != end;
-       ++p) {
-    const KeywordText& keyword = kKeywords[kFirstLetter[static_cast<unsigned char>(*p)] - 1];
-    if (!restOfKeywordMatches(p, end, keyword.text)) continue;
+  for (const char* p = begin; (p = nextCandidate(p, end)) != end; ++p) {
+    const size_t k = kFirstLetter[static_cast<unsigned char>(*p)] - 1u;
+    const KeywordText& keyword = kKeywords[k];
+    if (!restOfKeywordMatches(p, end, k)) continue;
     const int column = static_cast<int>(p - begin) + 1;
     switch (keyword.keyword) {
       case Keyword::kCalledAt:

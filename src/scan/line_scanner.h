@@ -4,6 +4,7 @@
 
 #include "base/number.h"
 #include "scan/caller_window.h"
+#include "scan/marked_item_reader.h"
 #include "scan/scan_display.h"
 #include "scan/scan_state.h"
 
@@ -21,9 +22,14 @@ class LineScanner {
 
   // Classifies one item of the log (any but the first) and updates the visit in progress.
   void scanLine(std::string_view item);
+  // The same for an item whose keyword candidates are marked.
+  void scanLine(const MarkedItem& item);
 
  private:
-  void scanKeywords(std::string_view item);
+  // Takes a caller header; false for an item that no further test is made on.
+  bool takeHeader(std::string_view item);
+  template <class NextCandidate>
+  void scanKeywords(std::string_view item, NextCandidate nextCandidate);
   void takeNameLine(std::string_view item, int column);
   void takeLogOff(std::string_view item, int column);
 

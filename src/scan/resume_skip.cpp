@@ -1,7 +1,7 @@
 #include "scan/resume_skip.h"
 
-#include "base/item_reader.h"
 #include "scan/caller_header.h"
+#include "scan/marked_item_reader.h"
 
 namespace mosswick {
 
@@ -13,8 +13,9 @@ void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
                 ScanDisplay& display) {
   if (!target.skipRequested) return;
   Text scratch;
+  MarkedItemReader items(log);
   for (;;) {
-    const std::string_view item = readTextItem(log, scratch);
+    const std::string_view item = items.next(scratch).text;
     display.showSkipProgress();
     if (const auto number = callerHeaderNumber(item)) state.visit.callerNumber = *number;
     if (state.visit.callerNumber == target.targetNumber) {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "base/byte_source.h"
+#include "base/item_reader.h"
+#include "base/text.h"
+#include "scan/log_marks.h"
+
+namespace mosswick {
+
+// An item of the log, and where it may hold keywords: the candidate marks of its block
+// (words null when the item was read by the plain reader, which marks nothing).
+struct MarkedItem {
+  std::string_view text;
+  const std::uint64_t* candidates = nullptr;
+  const char* blockStart = nullptr;
+};
+
+// Reads the log's items as readTextItem does, cutting the common ones straight from the marks
+// of their block: an unquoted item that ends at a comma or a carriage return inside the block
+// and holds no line feed, NUL or Ctrl-Z. Any other item goes to readTextItem.
+//
+// Measured on the bench's 1 GiB log: the marks cost about one instruction a byte, and the
+// item cut from them a handful, against some thirty for searching each item on its own.
+class MarkedItemReader {
+ public:
+  explicit MarkedItemReader(ByteSource& source) : source_(source) {}
+
+  // The next item; kInputPastEndOfFile at the end of the log, as readTextItem. Inline, as the
+  // scan's loop asks it for every item.
+  MarkedItem next(Text& scratch) {
+    MarkedItem item;
+    if (!cutFromMarks(item)) item.text = nextPlainly(scratch);
+    return item;
+  }
+
+ private:
+  bool cutFromMarks(MarkedItem& item) {
+    const char* const start = source_.blockStart();
+    const char* const limit = source_.limit();
+    const char* p = source_.cursor();
+    if (p == nullptr) return false;
+    while (p < limit && *p == ' ') ++p;
+    if (p == limit || *p == '"') return false;
+    if (source_.blocksLoaded() != markedBlock_) markBlock();
+    const size_t from = static_cast<size_t>(p - start);
+    const size_t size = static_cast<size_t>(limit - start);
+    const size_t end = nextMark(marks_.ends.data(), from, size);
+    // The carriage return's line feed may lie in the next block: the plain reader takes it.
+    if (end + 1 >= size || nextMark(marks_.specials.data(), from, end) != end) return false;
+    if (end - from > static_cast<size_t>(kMaxTextLength)) tooLong();
+    const char* const ender = start + end;
+    source_.advanceTo(ender + (*ender == '\r' && ender[1] == '\n' ? 2 : 1));
+    item.text = trimmedUnquoted(std::string_view(p, end - from));
+    item.candidates = marks_.candidates.data();
+    item.blockStart = start;
+    return true;
+  }
+  void markBlock();
+  [[noreturn]] static void tooLong();
+  std::string_view nextPlainly(Text& scratch);
+
+  ByteSource& source_;
+  LogMarks marks_;
+  std::uint64_t markedBlock_ = 0;
+};
+
+}  // namespace mosswick
