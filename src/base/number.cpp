@@ -24,9 +24,8 @@ int wholeNumber(Extended value) {
   return static_cast<int>(rounded);
 }
 
-int checkedWholeNumber(long value) {
-  if (value < -32768 || value > 32767) raiseError(kOverflow, Operation::kNumber);
-  return static_cast<int>(value);
+void numberOverflow() {
+  raiseError(kOverflow, Operation::kNumber);
 }
 
 Single floorOf(Single x) {

@@ -15,8 +15,15 @@ Single toSingle(double value);
 // The whole-number argument of a single: nearest, ties to even; kOverflow outside -32768..32767.
 int wholeNumber(Extended value);
 
-// A whole-number argument computed in whole numbers; kOverflow outside -32768..32767.
-int checkedWholeNumber(long value);
+// Raises kOverflow for a number.
+[[noreturn]] void numberOverflow();
+
+// A whole-number argument computed in whole numbers; kOverflow outside -32768..32767. Inline,
+// as the scan computes the columns of every name line with it.
+inline int checkedWholeNumber(long value) {
+  if (value < -32768 || value > 32767) numberOverflow();
+  return static_cast<int>(value);
+}
 
 // The largest whole number not greater than x.
 Single floorOf(Single x);

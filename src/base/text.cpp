@@ -4,15 +4,8 @@
 
 namespace mosswick {
 
-std::string_view substring(std::string_view t, int start, int count) {
-  if (start < 1 || count < 0) raiseError(kIllegalFunctionCall, Operation::kText);
-  if (start > length(t) || count == 0) return {};
-  return t.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
-}
-
-std::string_view leftPart(std::string_view t, int count) {
-  if (count < 0) raiseError(kIllegalFunctionCall, Operation::kText);
-  return t.substr(0, static_cast<size_t>(count));
+void illegalTextArgument() {
+  raiseError(kIllegalFunctionCall, Operation::kText);
 }
 
 std::string_view rightPart(std::string_view t, int count) {

@@ -10,11 +10,22 @@ using Text = std::string;
 
 inline constexpr int kMaxTextLength = 32767;
 
+// Raises kIllegalFunctionCall for a text operation.
+[[noreturn]] void illegalTextArgument();
+
 // Up to count bytes of t from position start; kIllegalFunctionCall for start < 1 or count < 0.
-std::string_view substring(std::string_view t, int start, int count);
+// Inline, as the scan cuts the fields of every name line with it.
+inline std::string_view substring(std::string_view t, int start, int count) {
+  if (start < 1 || count < 0) illegalTextArgument();
+  if (start > static_cast<int>(t.size()) || count == 0) return {};
+  return t.substr(static_cast<size_t>(start - 1), static_cast<size_t>(count));
+}
 
 // The first count bytes of t; kIllegalFunctionCall for count < 0.
-std::string_view leftPart(std::string_view t, int count);
+inline std::string_view leftPart(std::string_view t, int count) {
+  if (count < 0) illegalTextArgument();
+  return t.substr(0, static_cast<size_t>(count));
+}
 
 // The last count bytes of t; kIllegalFunctionCall for count < 0.
 std::string_view rightPart(std::string_view t, int count);

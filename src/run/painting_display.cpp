@@ -10,8 +10,9 @@ namespace {
 // The length of the number text of x without building it for the common whole numbers.
 int numberTextLength(Single x) {
   if (x == std::floor(x) && std::fabs(x) < 1e7f) {
+    const float magnitude = std::fabs(x);
     int digits = 1;
-    for (long n = std::labs(static_cast<long>(x)); n >= 10; n /= 10) ++digits;
+    for (float power = 10; digits < 7 && magnitude >= power; power *= 10) ++digits;
     return 1 + digits;
   }
   return static_cast<int>(numberText(x).size());
@@ -67,6 +68,16 @@ void PaintingDisplay::showSearchNumber(Single callerNumber) {
         {{{15, 4, static_cast<std::int8_t>(3 + length)}, {}, {}}}});
 }
 
+bool PaintingDisplay::sameSpans(const Report& a, const Report& b) {
+  for (size_t i = 0; i < a.spans.size(); ++i) {
+    if (a.spans[i].row != b.spans[i].row || a.spans[i].first != b.spans[i].first ||
+        a.spans[i].last != b.spans[i].last) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool PaintingDisplay::covers(const Report& later, const Report& earlier) {
   for (const Span& written : earlier.spans) {
     if (written.row == 0) continue;
@@ -81,6 +92,14 @@ bool PaintingDisplay::covers(const Report& later, const Report& earlier) {
 }
 
 void PaintingDisplay::keep(const Report& report) {
+  // The common case, a report like the last one and over the same cells, takes its place:
+  // whatever the last one did not cover, this one does not either.
+  if (keptCount_ > 0 && kept_[keptCount_ - 1].kind == report.kind &&
+      sameSpans(kept_[keptCount_ - 1], report)) {
+    kept_[keptCount_ - 1] = report;
+    if (painter_->frameDue()) paintIfChanged();
+    return;
+  }
   size_t kept = 0;
   for (size_t i = 0; i < keptCount_; ++i) {
     if (!covers(report, kept_[i])) kept_[kept++] = kept_[i];

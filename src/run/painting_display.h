@@ -52,6 +52,7 @@ class PaintingDisplay : public ScanDisplay {
 
   void keep(const Report& report);
   static bool covers(const Report& later, const Report& earlier);
+  static bool sameSpans(const Report& a, const Report& b);
   void draw(const Report& report);
   void paintIfChanged();
 

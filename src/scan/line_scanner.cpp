@@ -191,7 +191,9 @@ void LineScanner::takeNameLine(std::string_view item, int column) {
   }
   Single speed = numericValue(substring(item, checkedWholeNumber(p + kSpeedOffset), kSpeedWidth));
   if (speed == 0) speed = sysopSpeed_;
-  state_.speedHundreds = toSingle(divide(speed, 100));
+  // A quotient of two singles, rounded from double, is the correctly rounded single quotient
+  // (double holds more than twice the digits), and far cheaper than the 64-bit form.
+  state_.speedHundreds = static_cast<Single>(static_cast<double>(speed) / 100);
 }
 
 void LineScanner::takeLogOff(std::string_view item, int column) {

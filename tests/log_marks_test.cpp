@@ -1,0 +1,45 @@
+#include "scan/log_marks.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace mosswick {
+namespace {
+
+// Random blocks of every length up to a few chunks, over the bytes the marks stand for, their
+// neighbours in the classifying tables and bytes above 127: the vector marks are the plain ones.
+TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
+  std::mt19937 random(64);
+  const char bytes[] =
+      ",\r\n\x1A\0\x10\x0C\x1D-*caDoNUpExof"
+      "COdnTeqhv`\x80\xE3\xCC ";
+  const std::string alphabet(bytes, sizeof bytes - 1);
+  for (size_t size = 0; size <= 300; ++size) {
+    for (int round = 0; round < 20; ++round) {
+      std::string block(size, ' ');
+      for (char& c : block) c = alphabet[random() % alphabet.size()];
+      LogMarks vector;
+      LogMarks plain;
+      vector.mark(block.data(), block.size());
+      plain.markPlainly(block.data(), block.size());
+      ASSERT_EQ(vector.ends, plain.ends) << size;
+      ASSERT_EQ(vector.specials, plain.specials) << size;
+      ASSERT_EQ(vector.candidates, plain.candidates) << size;
+    }
+  }
+}
+
+TEST(LogMarks, NextMarkFindsTheFirstMarkBeforeTheStop) {
+  LogMarks marks;
+  const std::string block = "ab,cd\r\nefgh" + std::string(100, 'x') + ",";
+  marks.markPlainly(block.data(), block.size());
+  EXPECT_EQ(nextMark(marks.ends.data(), 0, block.size()), 2u);
+  EXPECT_EQ(nextMark(marks.ends.data(), 3, block.size()), 5u);
+  EXPECT_EQ(nextMark(marks.ends.data(), 6, block.size()), block.size() - 1);
+  EXPECT_EQ(nextMark(marks.ends.data(), 6, 50), 50u);
+}
+
+}  // namespace
+}  // namespace mosswick
