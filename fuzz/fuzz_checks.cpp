@@ -15,9 +15,11 @@
 #include "base/numeric_value.h"
 #include "bulletin/bulletin_writer.h"
 #include "run/run_sequence.h"
+#include "scan/caller_header.h"
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
 #include "scan/marked_item_reader.h"
+#include "scan/resume_skip.h"
 #include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
 #include "support/recording_display.h"
@@ -177,14 +179,60 @@ ScanTrace traceScan(const std::string& bytes, size_t blockSize, NextItem nextIte
 
 }  // namespace
 
+// The resume skip item by item, as the rules describe it: the reference of the marked skip.
+void skipPlainly(ByteSource& log, const ResumeTarget& target, ScanState& state,
+                 ScanDisplay& display) {
+  Text scratch;
+  for (;;) {
+    const std::string_view item = readTextItem(log, scratch);
+    display.showSkipProgress();
+    if (const auto number = callerHeaderNumber(item)) state.visit.callerNumber = *number;
+    if (state.visit.callerNumber == target.targetNumber) {
+      display.clearActivityLine();
+      return;
+    }
+    display.showSearchNumber(state.visit.callerNumber);
+  }
+}
+
+// A skip to a target: the reports without repeats, the number reached, and every item after.
+template <class Skip>
+std::vector<std::string> traceSkip(const std::string& bytes, size_t blockSize, Single resume,
+                                   Skip skip) {
+  testing::StringSource source(bytes, blockSize);
+  testing::RecordingDisplay display;
+  ScanState state;
+  state.visit.callerNumber = resume;
+  std::vector<std::string> trace;
+  try {
+    skip(source, deriveResumeTarget(resume), state, display);
+    trace.push_back("reached" + numberText(state.visit.callerNumber));
+  } catch (const NumberedError& error) {
+    trace.push_back("error " + std::to_string(error.code()));
+  }
+  for (const std::string& call : display.calls) {
+    if (trace.empty() || trace.back() != call) trace.push_back(call);
+  }
+  trace.push_back(display.skipProgress > 0 ? "progress" : "none");
+  try {
+    for (;;) trace.push_back(readTextItem(source));
+  } catch (const NumberedError& error) {
+    trace.push_back("error " + std::to_string(error.code()));
+  }
+  return trace;
+}
+
 void checkMarkedScan(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  LogMarks vector;
-  LogMarks plain;
-  vector.mark(bytes.data(), bytes.size());
-  plain.markPlainly(bytes.data(), bytes.size());
-  require(vector.ends == plain.ends && vector.specials == plain.specials &&
-          vector.candidates == plain.candidates);
+  for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip}) {
+    LogMarks vector;
+    LogMarks plain;
+    vector.mark(bytes.data(), bytes.size(), purpose);
+    plain.markPlainly(bytes.data(), bytes.size(), purpose);
+    require(vector.ends == plain.ends && vector.specials == plain.specials &&
+            vector.candidates == plain.candidates &&
+            vector.hashesAndQuotes == plain.hashesAndQuotes);
+  }
 
   Text scratch;
   const ScanTrace reference =
@@ -197,12 +245,25 @@ void checkMarkedScan(const std::uint8_t* data, size_t size) {
     std::optional<MarkedItemReader> reader;
     const ScanTrace marked =
         traceScan(bytes, block, [&](ByteSource& source, LineScanner& scanner, ScanTrace& trace) {
-          if (!reader) reader.emplace(source);
+          if (!reader) reader.emplace(source, MarksFor::kScan);
           const MarkedItem item = reader->next(scratch);
           trace.steps.emplace_back(item.text);
           scanner.scanLine(item);
         });
     require(marked.steps == reference.steps && marked.errorCode == reference.errorCode);
+  }
+
+  // Skips to ten below a caller number the log holds, and to one it does not.
+  std::vector<Single> resumes = {7};
+  for (const std::string& step : reference.steps) {
+    if (const auto number = callerHeaderNumber(step)) resumes.push_back(toSingle(*number + 10.0));
+    if (resumes.size() > 3) break;
+  }
+  for (const Single resume : resumes) {
+    const auto plainTrace = traceSkip(bytes, 65536, resume, skipPlainly);
+    for (size_t block : {size_t{2}, size_t{64}, size_t{65}, size_t{4096}, size_t{65536}}) {
+      require(traceSkip(bytes, block, resume, resumeSkip) == plainTrace);
+    }
   }
 }
 

@@ -14,19 +14,22 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
   std::mt19937 random(64);
   const char bytes[] =
       ",\r\n\x1A\0\x10\x0C\x1D-*caDoNUpExof"
-      "COdnTeqhv`\x80\xE3\xCC ";
+      "COdnTeqhv`\x80\xE3\xCC #\"\x02\x03\x12";
   const std::string alphabet(bytes, sizeof bytes - 1);
   for (size_t size = 0; size <= 300; ++size) {
     for (int round = 0; round < 20; ++round) {
       std::string block(size, ' ');
       for (char& c : block) c = alphabet[random() % alphabet.size()];
-      LogMarks vector;
-      LogMarks plain;
-      vector.mark(block.data(), block.size());
-      plain.markPlainly(block.data(), block.size());
-      ASSERT_EQ(vector.ends, plain.ends) << size;
-      ASSERT_EQ(vector.specials, plain.specials) << size;
-      ASSERT_EQ(vector.candidates, plain.candidates) << size;
+      for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip}) {
+        LogMarks vector;
+        LogMarks plain;
+        vector.mark(block.data(), block.size(), purpose);
+        plain.markPlainly(block.data(), block.size(), purpose);
+        ASSERT_EQ(vector.ends, plain.ends) << size;
+        ASSERT_EQ(vector.specials, plain.specials) << size;
+        ASSERT_EQ(vector.candidates, plain.candidates) << size;
+        ASSERT_EQ(vector.hashesAndQuotes, plain.hashesAndQuotes) << size;
+      }
     }
   }
 }
@@ -34,7 +37,7 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
 TEST(LogMarks, NextMarkFindsTheFirstMarkBeforeTheStop) {
   LogMarks marks;
   const std::string block = "ab,cd\r\nefgh" + std::string(100, 'x') + ",";
-  marks.markPlainly(block.data(), block.size());
+  marks.markPlainly(block.data(), block.size(), MarksFor::kScan);
   EXPECT_EQ(nextMark(marks.ends.data(), 0, block.size()), 2u);
   EXPECT_EQ(nextMark(marks.ends.data(), 3, block.size()), 5u);
   EXPECT_EQ(nextMark(marks.ends.data(), 6, block.size()), block.size() - 1);

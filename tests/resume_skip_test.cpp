@@ -35,11 +35,10 @@ TEST(ResumeSkip, StopsAtTheTargetsHeaderAndLeavesTheRestToTheScanner) {
   resumeSkip(source, deriveResumeTarget(1235), state, display);
   EXPECT_EQ(state.visit.callerNumber, 1225);
   EXPECT_EQ(readTextItem(source).substr(0, 18), "CALLER called at 2");
-  EXPECT_EQ(display.skipProgress, 10);
+  // An item that changes no number shows what the one before it showed, and is passed over.
+  EXPECT_EQ(display.skipProgress, 4);
   EXPECT_EQ(display.calls,
-            (std::vector<std::string>{"search 1235", "search 1223", "search 1223", "search 1223",
-                                      "search 1223", "search 1224", "search 1224", "search 1224",
-                                      "search 1224", "clear"}));
+            (std::vector<std::string>{"search 1235", "search 1223", "search 1224", "clear"}));
 }
 
 TEST(ResumeSkip, ReturnsAtOnceWithoutASkipAndRaises62WhenTheTargetNeverComes) {

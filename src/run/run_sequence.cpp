@@ -93,7 +93,7 @@ class RunSequence {
       if (error.code() != kInputPastEndOfFile) throw;
       readAgainWithoutSkip(logPath);
     }
-    MarkedItemReader items(channels_.input(kLogChannel));
+    MarkedItemReader items(channels_.input(kLogChannel), MarksFor::kScan);
     LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
     for (;;) scanner.scanLine(items.next(scratch_));
   }

@@ -6,23 +6,32 @@
 
 namespace mosswick {
 
+// What a block is marked for: the line scanner's items and keywords, or the resume skip,
+// which passes over the items that cannot be caller headers.
+enum class MarksFor { kScan, kSkip };
+
 // The bulk pass over one block of the callers log, as fast parsers of structured text do it:
-// three bit masks of the block, bit i of word k standing for byte 64k + i. The item reader then
-// cuts items from the end marks and the line scanner tests keywords only where a candidate
-// mark stands, instead of searching every item byte by byte.
+// bit masks of the block, bit i of word k standing for byte 64k + i. The item reader then cuts
+// items from the end marks, the line scanner tests keywords only where a candidate mark
+// stands, and the resume skip passes over stretches without a "#", instead of searching every
+// item byte by byte.
 struct LogMarks {
   // The bytes that end an unquoted item: comma and carriage return.
   std::vector<std::uint64_t> ends;
-  // The bytes that an item must go to the plain reader for: line feed, NUL and Ctrl-Z.
+  // The bytes that an item must go to the plain reader for: NUL, Ctrl-Z and a line feed; for
+  // the skip, a line feed right after a carriage return is none.
   std::vector<std::uint64_t> specials;
-  // The bytes where the first two letters of a keyword stand ("ca", "Do", "Up", "Ex", "No",
-  // "of"); a pair that the block's last byte begins is not marked.
+  // For the scan: the bytes where the first two letters of a keyword stand ("ca", "Do", "Up",
+  // "Ex", "No", "of"); a pair that the block's last byte begins is not marked.
   std::vector<std::uint64_t> candidates;
+  // For the skip: the bytes "#", which a caller header holds at column 8, and double quotes,
+  // which may begin a quoted item.
+  std::vector<std::uint64_t> hashesAndQuotes;
 
   // Marks the block, with the widest vector unit the processor has.
-  void mark(const char* block, size_t size);
+  void mark(const char* block, size_t size, MarksFor purpose);
   // The same, one byte at a time: the reference of the vector forms.
-  void markPlainly(const char* block, size_t size);
+  void markPlainly(const char* block, size_t size, MarksFor purpose);
 };
 
 // The first marked position from `from` up to, not including, `stop`, or stop.
@@ -34,6 +43,21 @@ inline size_t nextMark(const std::uint64_t* words, size_t from, size_t stop) {
       return hit < stop ? hit : stop;
     }
     from = (from | 63) + 1;
+  }
+  return stop;
+}
+
+// The last marked position from `from` up to, not including, `stop`, or stop when none is.
+inline size_t lastMark(const std::uint64_t* words, size_t from, size_t stop) {
+  size_t end = stop;
+  while (end > from) {
+    const size_t word = (end - 1) >> 6;
+    const unsigned used = static_cast<unsigned>(end - word * 64);
+    std::uint64_t bits = words[word];
+    if (used < 64) bits &= (std::uint64_t{1} << used) - 1;
+    if (word * 64 < from) bits &= ~((std::uint64_t{1} << (from - word * 64)) - 1);
+    if (bits != 0) return word * 64 + 63 - static_cast<size_t>(__builtin_clzll(bits));
+    end = word * 64;
   }
   return stop;
 }

@@ -26,7 +26,9 @@ struct MarkedItem {
 // item cut from them a handful, against some thirty for searching each item on its own.
 class MarkedItemReader {
  public:
-  explicit MarkedItemReader(ByteSource& source) : source_(source) {}
+  // A reader for the line scanner marks keyword candidates, one for the resume skip the
+  // stretches that it may pass over.
+  MarkedItemReader(ByteSource& source, MarksFor purpose) : source_(source), purpose_(purpose) {}
 
   // The next item; kInputPastEndOfFile at the end of the log, as readTextItem. Inline, as the
   // scan's loop asks it for every item.
@@ -43,7 +45,9 @@ class MarkedItemReader {
     const char* p = source_.cursor();
     if (p == nullptr) return false;
     while (p < limit && *p == ' ') ++p;
-    if (p == limit || *p == '"') return false;
+    // A quoted item, and a line feed that began the item (after a carriage return, it is no
+    // special mark), are for the plain reader.
+    if (p == limit || *p == '"' || *p == '\n') return false;
     if (source_.blocksLoaded() != markedBlock_) markBlock();
     const size_t from = static_cast<size_t>(p - start);
     const size_t size = static_cast<size_t>(limit - start);
@@ -54,15 +58,26 @@ class MarkedItemReader {
     const char* const ender = start + end;
     source_.advanceTo(ender + (*ender == '\r' && ender[1] == '\n' ? 2 : 1));
     item.text = trimmedUnquoted(std::string_view(p, end - from));
-    item.candidates = marks_.candidates.data();
+    // The skip's marks hold no candidates.
+    item.candidates = purpose_ == MarksFor::kScan ? marks_.candidates.data() : nullptr;
     item.blockStart = start;
     return true;
   }
   void markBlock();
+
+ public:
+  // Passes, without cutting them, the unquoted items from the cursor on that hold no "#", no
+  // double quote and no special byte, as the marks of the block show them: a caller header
+  // holds "#" at column 8, so none of them is one. Stops before an item that may be one, or
+  // that the marks cannot settle. Only for a reader of the resume skip.
+  void passItemsWithoutHash();
+
+ private:
   [[noreturn]] static void tooLong();
   std::string_view nextPlainly(Text& scratch);
 
   ByteSource& source_;
+  MarksFor purpose_;
   LogMarks marks_;
   std::uint64_t markedBlock_ = 0;
 };

@@ -13,8 +13,12 @@ void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
                 ScanDisplay& display) {
   if (!target.skipRequested) return;
   Text scratch;
-  MarkedItemReader items(log);
-  for (;;) {
+  MarkedItemReader items(log, MarksFor::kSkip);
+  for (bool first = true;; first = false) {
+    // After the first item the caller number changes at header items only, and an item that
+    // leaves it unchanged shows the same progress and number again: such items are passed
+    // over unread.
+    if (!first) items.passItemsWithoutHash();
     const std::string_view item = items.next(scratch).text;
     display.showSkipProgress();
     if (const auto number = callerHeaderNumber(item)) state.visit.callerNumber = *number;
