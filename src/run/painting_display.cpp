@@ -9,8 +9,9 @@ namespace {
 
 // The length of the number text of x without building it for the common whole numbers.
 int numberTextLength(Single x) {
-  if (x == std::floor(x) && std::fabs(x) < 1e7f) {
-    const float magnitude = std::fabs(x);
+  const float magnitude = std::fabs(x);
+  // A cast, not floor, which is a library call: this runs for every caller header.
+  if (magnitude < 1e7f && static_cast<float>(static_cast<int>(x)) == x) {
     int digits = 1;
     for (float power = 10; digits < 7 && magnitude >= power; power *= 10) ++digits;
     return 1 + digits;
@@ -38,6 +39,15 @@ void PaintingDisplay::clearActivityLine() {
 void PaintingDisplay::showCallerNumber(Single callerNumber) {
   if (painter_ == nullptr) return;
   const int length = 9 + numberTextLength(callerNumber);
+  // The common case, in place: a number of the length of the last one reported.
+  if (keptCount_ > 0) {
+    Report& last = kept_[keptCount_ - 1];
+    if (last.kind == Kind::kCallerNumber && last.spans[1].last == 3 + length) {
+      last.number = callerNumber;
+      if (painter_->frameDue()) paintIfChanged();
+      return;
+    }
+  }
   keep({Kind::kCallerNumber,
         callerNumber,
         {},
