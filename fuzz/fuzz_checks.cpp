@@ -145,14 +145,17 @@ struct ScanTrace {
 
 std::string stateText(const ScanState& state, const CallerWindow& window) {
   const CallerRecord& v = state.visit;
-  std::string text = numberText(v.callerNumber) + "|" + v.userName + "|" + v.logOnTime + "|" +
-                     v.date + "|" + numberText(state.speedHundreds) + "|" +
-                     numberText(v.downloads) + numberText(v.uploads) + numberText(v.doorRuns) +
-                     numberText(v.noActivity) + "|" + v.logOffTime + "|" +
-                     std::to_string(window.count());
+  std::string text = numberText(v.callerNumber);
+  for (std::string_view field : {v.userName.view(), v.logOnTime.view(), v.date.view()}) {
+    text.append("|").append(field);
+  }
+  text += "|" + numberText(state.speedHundreds) + "|" + numberText(v.downloads) +
+          numberText(v.uploads) + numberText(v.doorRuns) + numberText(v.noActivity) + "|";
+  text.append(v.logOffTime.view()).append("|" + std::to_string(window.count()));
   if (window.count() > 0) {
     const CallerRecord& newest = window.slot(window.count() - 1);
-    text += "|" + numberText(newest.callerNumber) + numberText(newest.speed) + newest.userName;
+    text += "|" + numberText(newest.callerNumber) + numberText(newest.speed);
+    text.append(newest.userName.view());
   }
   return text;
 }

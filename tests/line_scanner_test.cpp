@@ -136,7 +136,7 @@ TEST(LineScanner, RecognisesLinesByTheirColumnsAndKeywords) {
 TEST(LineScanner, TheLatestNameLineOfAnItemWins) {
   Scan scan;
   scan.items(nameLine("A ") + " " + nameLine("B ", "14400") + "\r\n");
-  EXPECT_EQ(scan.state.visit.userName.substr(0, 3), nameLine("A ").substr(0, 3));
+  EXPECT_EQ(scan.state.visit.userName.view().substr(0, 3), nameLine("A ").substr(0, 3));
   EXPECT_EQ(scan.state.speedHundreds, 144);
 }
 

@@ -15,7 +15,8 @@ void commitVisit(CallerWindow& window, ScanState& state) {
 
 namespace {
 
-void fillIfEmpty(Text& field, const char* placeholder) {
+template <class Field>
+void fillIfEmpty(Field& field, const char* placeholder) {
   if (field.empty()) field = placeholder;
 }
 

@@ -16,15 +16,12 @@ namespace {
 constexpr std::string_view kSeparator = "--------";
 
 // The fields of a name line, counted from the column of "called at ".
-constexpr int kUserNameWidth = 17;
 constexpr int kLogOnTimeOffset = 10;
 constexpr int kDateOffset = 22;
 constexpr int kSpeedOffset = 47;
 constexpr int kSpeedWidth = 5;
 // The log-off time, counted from the column of "off at ".
 constexpr int kLogOffTimeOffset = 7;
-// Both times and the date.
-constexpr int kTimeWidth = 8;
 
 enum class Keyword : unsigned char { kCalledAt, kDownload, kUpload, kExec, kNoAct, kOffAt };
 
