@@ -81,7 +81,10 @@ void checkItemReaders(const std::uint8_t* data, size_t size) {
   for (const std::string& item : items) {
     require(item.size() <= 32767);
     try {
-      numericValue(item);
+      const Single value = numericValue(item);
+      // The inline form for digits and blanks gives what the general reader gives.
+      const Single general = numericValueOfAnyForm(item);
+      require(value == general || (value != value && general != general));
     } catch (const NumberedError& error) {
       requireCodeIn(error, {kOverflow, kTypeMismatch});
     }

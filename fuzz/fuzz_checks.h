@@ -9,8 +9,8 @@ namespace mosswick::fuzz {
 // the fuzzers call them, and the tests replay the inputs that once broke one.
 
 // The item readers in any block size give what byte-at-a-time reading gives, every item reads
-// as a number or raises only the numbered errors of a number, and the fast byte searches find
-// what the plain ones find.
+// as a number or raises only the numbered errors of a number, the same by the inline and the
+// general number reader, and the fast byte searches find what the plain ones find.
 void checkItemReaders(const std::uint8_t* data, size_t size);
 
 // The line scanner over a whole log keeps its window to ten visits, and both bulletins of that

@@ -153,27 +153,9 @@ class DecimalReader {
   bool anyDigit_ = false;
 };
 
-// Digits and blanks alone, the form of the log's caller numbers and speeds: their whole
-// value directly, or nothing when the text holds anything else.
-std::optional<Single> plainWholeNumber(std::string_view t) {
-  std::uint64_t value = 0;
-  int digits = 0;
-  for (char c : t) {
-    if (isDigit(c)) {
-      if (value != 0 || c != '0') ++digits;
-      value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    } else if (!isInnerBlank(c)) {
-      return std::nullopt;
-    }
-  }
-  if (digits > kCountedDigits) return std::nullopt;
-  return static_cast<Single>(static_cast<double>(value));
-}
-
 }  // namespace
 
-Single numericValue(std::string_view t) {
-  if (const auto whole = plainWholeNumber(t)) return *whole;
+Single numericValueOfAnyForm(std::string_view t) {
   size_t i = 0;
   while (i < t.size() && isLeadingBlank(t[i])) ++i;
   if (i < t.size() && t[i] == '&') return radixValue(t, i);

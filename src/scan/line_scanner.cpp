@@ -89,7 +89,7 @@ std::uint64_t eightBytes(const char* p) {
 // Whether the bytes from p on begin with keyword k; the first two are known to match. Where
 // the item holds eight bytes from p they are compared at once: most candidates are decided
 // there, and the comparison byte by byte cost a fifth of the keyword scan.
-bool restOfKeywordMatches(const char* p, const char* end, size_t k) {
+[[gnu::always_inline]] inline bool restOfKeywordMatches(const char* p, const char* end, size_t k) {
   const std::string_view keyword = kKeywords[k].text;
   if (static_cast<size_t>(end - p) < keyword.size()) return false;
   size_t i = 2;
