@@ -37,10 +37,19 @@ class ShortText {
   size_t size() const { return length_; }
   bool empty() const { return length_ == 0; }
 
-  friend bool operator==(const ShortText& a, const ShortText& b) { return a.view() == b.view(); }
-  friend bool operator==(const ShortText& a, std::string_view b) { return a.view() == b; }
-  friend bool operator==(const ShortText& a, const std::string& b) { return a.view() == b; }
-  friend bool operator==(const ShortText& a, const char* b) { return a.view() == b; }
+  friend bool operator==(const ShortText& a, const ShortText& b) { return a == b.view(); }
+  // Byte by byte: for a few bytes, cheaper than the library's comparison that == would call.
+  friend bool operator==(const ShortText& a, std::string_view b) {
+    if (a.length_ != b.size()) return false;
+    for (size_t i = 0; i < b.size(); ++i) {
+      if (a.bytes_[i] != b[i]) return false;
+    }
+    return true;
+  }
+  friend bool operator==(const ShortText& a, const std::string& b) {
+    return a == std::string_view(b);
+  }
+  friend bool operator==(const ShortText& a, const char* b) { return a == std::string_view(b); }
 
  private:
   std::array<char, Capacity> bytes_{};
