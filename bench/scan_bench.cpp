@@ -148,22 +148,26 @@ int main(int argc, char** argv) {
       {"mosswick, full scan", {program}, 0, false},
       {"mosswick, resume near the end", {program}, large.lastCaller - 5, false},
       {"mosswick, full scan on a terminal", {program}, 0, true},
+      {"mosswick, full scan on one core", {"taskset", "-c", "0", program}, 0, false},
       {"wc -l", {"wc", "-l", log}, -1, false},
       {"grep -c \"off at \"", {"grep", "-c", "off at ", log}, -1, false},
   };
   const auto times = bestOf(3, commands, large);
   const Measure smallRun = bestOf(1, {{"small", {program}, 0, false}}, small)[0];
 
-  const double wc = times[3].seconds;
-  const double grep = times[4].seconds;
-  std::printf("\n%-36s %9s %9s %9s %10s\n", "command (large log)", "seconds", "/ grep", "/ wc -l",
+  const double wc = times[4].seconds;
+  const double grep = times[5].seconds;
+  std::printf("\n%u cores; best of 3 runs each, taken in turns\n",
+              std::thread::hardware_concurrency());
+  std::printf("%-36s %9s %9s %9s %10s\n", "command (large log)", "seconds", "/ grep", "/ wc -l",
               "peak KiB");
   for (size_t i = 0; i < times.size(); ++i) {
     std::printf("%-36s %9.3f %9.2f %9.2f %10ld\n", commands[i].name, times[i].seconds,
                 times[i].seconds / grep, times[i].seconds / wc, times[i].peakKiB);
   }
-  std::printf("\nterminal / file: %.2f\n", times[2].seconds / times[0].seconds);
-  std::printf("\nresume run / full scan: %.2f\n", times[1].seconds / times[0].seconds);
+  std::printf("\nterminal / file: %.2f; one core / all: %.2f\n",
+              times[2].seconds / times[0].seconds, times[3].seconds / times[0].seconds);
+  std::printf("resume run / full scan: %.2f\n", times[1].seconds / times[0].seconds);
   std::printf("peak memory of mosswick: %ld KiB on 16 MiB, %ld KiB on %llu MiB\n", smallRun.peakKiB,
               times[0].peakKiB, static_cast<unsigned long long>(largeMiB));
   fs::remove_all(base);

@@ -262,7 +262,13 @@ void checkMarkedScan(const std::uint8_t* data, size_t size) {
   // Skips to ten below a caller number the log holds, and to one it does not.
   std::vector<Single> resumes = {7};
   for (const std::string& step : reference.steps) {
-    if (const auto number = callerHeaderNumber(step)) resumes.push_back(toSingle(*number + 10.0));
+    try {
+      if (const auto number = callerHeaderNumber(step)) {
+        resumes.push_back(toSingle(*number + 10.0));
+      }
+    } catch (const NumberedError&) {
+      // A header whose number raises an error is no target to skip to.
+    }
     if (resumes.size() > 3) break;
   }
   for (const Single resume : resumes) {
