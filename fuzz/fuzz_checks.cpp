@@ -189,15 +189,7 @@ ScanTrace traceScan(const std::string& bytes, size_t blockSize, NextItem nextIte
 void skipPlainly(ByteSource& log, const ResumeTarget& target, ScanState& state,
                  ScanDisplay& display) {
   Text scratch;
-  for (;;) {
-    const std::string_view item = readTextItem(log, scratch);
-    display.showSkipProgress();
-    if (const auto number = callerHeaderNumber(item)) state.visit.callerNumber = *number;
-    if (state.visit.callerNumber == target.targetNumber) {
-      display.clearActivityLine();
-      return;
-    }
-    display.showSearchNumber(state.visit.callerNumber);
+  while (!skipItem(readTextItem(log, scratch), target, state, display)) {
   }
 }
 

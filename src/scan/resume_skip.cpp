@@ -19,15 +19,20 @@ void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
     // leaves it unchanged shows the same progress and number again: such items are passed
     // over unread.
     if (!first) items.passItemsWithoutHash();
-    const std::string_view item = items.next(scratch).text;
-    display.showSkipProgress();
-    if (const auto number = callerHeaderNumber(item)) state.visit.callerNumber = *number;
-    if (state.visit.callerNumber == target.targetNumber) {
-      display.clearActivityLine();
-      return;
-    }
-    display.showSearchNumber(state.visit.callerNumber);
+    if (skipItem(items.next(scratch).text, target, state, display)) return;
   }
+}
+
+bool skipItem(std::string_view item, const ResumeTarget& target, ScanState& state,
+              ScanDisplay& display) {
+  display.showSkipProgress();
+  if (const auto number = callerHeaderNumber(item)) state.visit.callerNumber = *number;
+  if (state.visit.callerNumber == target.targetNumber) {
+    display.clearActivityLine();
+    return true;
+  }
+  display.showSearchNumber(state.visit.callerNumber);
+  return false;
 }
 
 Single nextResumeNumber(Single lastCallerNumber) {

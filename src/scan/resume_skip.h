@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "base/byte_source.h"
 #include "base/number.h"
 #include "scan/scan_display.h"
@@ -20,6 +22,11 @@ ResumeTarget deriveResumeTarget(Single resumeNumber);
 // read is then the first after it. At the end of the log the read's kInputPastEndOfFile goes up.
 void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
                 ScanDisplay& display);
+
+// One item of the skip: shows the progress, takes a caller header's number, and gives whether
+// the target is reached, else shows the number.
+bool skipItem(std::string_view item, const ResumeTarget& target, ScanState& state,
+              ScanDisplay& display);
 
 // The resume number the next run starts from.
 Single nextResumeNumber(Single lastCallerNumber);
