@@ -58,7 +58,7 @@ size_t markSse2(const char* block, size_t size, LogMarks& marks) {
   for (; at + 65 <= size; at += 64) {
     WordClasses c;
     for (int part = 0; part < 4; ++part) {
-      const char* q = block + at + 16 * part;
+      const char* q = block + at + static_cast<size_t>(16 * part);
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
       const __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
       auto is = [&v](char x) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(x)); };
@@ -126,7 +126,7 @@ __attribute__((target("avx2"))) size_t markAvx2(const char* block, size_t size, 
   for (; at + 65 <= size; at += 64) {
     WordClasses c;
     for (int part = 0; part < 2; ++part) {
-      const char* q = block + at + 32 * part;
+      const char* q = block + at + static_cast<size_t>(32 * part);
       const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
       const __m256i n = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
       const __m256i vLow = _mm256_and_si256(v, lowNibble);
