@@ -28,19 +28,18 @@ struct WordClasses {
   std::uint64_t candidates = 0;
 };
 
-// Stores a word's marks. For the skip, a line feed right after a carriage return ends the line
-// with it and is no special; one at the start of the block counts as special, as nothing is
-// known before it.
+// Stores a word's marks. A line feed right after a carriage return ends the line with it and is
+// no special, so that specials are rare; one at the start of the block counts as special, as
+// nothing is known before it.
 template <MarksFor kFor>
 void store(LogMarks& marks, size_t word, const WordClasses& c, std::uint64_t& returnBefore) {
+  const std::uint64_t afterReturn = (c.carriageReturns << 1) | returnBefore;
+  returnBefore = c.carriageReturns >> 63;
   marks.ends[word] = c.ends;
+  marks.specials[word] = (c.lineFeeds & ~afterReturn) | c.nulsAndCtrlZs;
   if constexpr (kFor == MarksFor::kScan) {
-    marks.specials[word] = c.lineFeeds | c.nulsAndCtrlZs;
     marks.candidates[word] = c.candidates;
   } else {
-    const std::uint64_t afterReturn = (c.carriageReturns << 1) | returnBefore;
-    returnBefore = c.carriageReturns >> 63;
-    marks.specials[word] = (c.lineFeeds & ~afterReturn) | c.nulsAndCtrlZs;
     marks.hashesAndQuotes[word] = c.hashesAndQuotes;
   }
 }
@@ -78,9 +77,9 @@ size_t markSse2(const char* block, size_t size, LogMarks& marks) {
                                       _mm_and_si128(is('o'), nextIs('f'))));
         c.candidates |= bits(pairs) << shift;
       } else {
-        c.carriageReturns |= bits(cr) << shift;
         c.hashesAndQuotes |= bits(_mm_or_si128(is('#'), is('"'))) << shift;
       }
+      c.carriageReturns |= bits(cr) << shift;
     }
     store<kFor>(marks, at >> 6, c, returnBefore);
   }
@@ -147,9 +146,9 @@ __attribute__((target("avx2"))) size_t markAvx2(const char* block, size_t size, 
                                               _mm256_shuffle_epi8(secondHigh, nHigh)));
         c.candidates |= having(pairs, 31) << shift;
       } else {
-        c.carriageReturns |= having(classes, 2) << shift;
         c.hashesAndQuotes |= having(classes, 48) << shift;
       }
+      c.carriageReturns |= having(classes, 2) << shift;
     }
     store<kFor>(marks, at >> 6, c, returnBefore);
   }

@@ -18,8 +18,8 @@ enum class MarksFor { kScan, kSkip };
 struct LogMarks {
   // The bytes that end an unquoted item: comma and carriage return.
   std::vector<std::uint64_t> ends;
-  // The bytes that an item must go to the plain reader for: NUL, Ctrl-Z and a line feed; for
-  // the skip, a line feed right after a carriage return is none.
+  // The bytes that an item must go to the plain reader for: NUL, Ctrl-Z and a line feed that
+  // does not follow a carriage return (one that does ends the line with it).
   std::vector<std::uint64_t> specials;
   // For the scan: the bytes where the first two letters of a keyword stand ("ca", "Do", "Up",
   // "Ex", "No", "of"); a pair that the block's last byte begins is not marked.

@@ -10,6 +10,7 @@ void MarkedItemReader::markBlock() {
   const char* const start = source_.blockStart();
   marks_.mark(start, static_cast<size_t>(source_.limit() - start), purpose_);
   markedBlock_ = source_.blocksLoaded();
+  nextSpecial_ = 0;
 }
 
 void MarkedItemReader::passItemsWithoutHash() {

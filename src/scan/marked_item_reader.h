@@ -52,8 +52,10 @@ class MarkedItemReader {
     const size_t from = static_cast<size_t>(p - start);
     const size_t size = static_cast<size_t>(limit - start);
     const size_t end = nextMark(marks_.ends.data(), from, size);
+    // Specials are rare: the next one is found again only once the cursor has passed it.
+    if (nextSpecial_ < from) nextSpecial_ = nextMark(marks_.specials.data(), from, size);
     // The carriage return's line feed may lie in the next block: the plain reader takes it.
-    if (end + 1 >= size || nextMark(marks_.specials.data(), from, end) != end) return false;
+    if (end + 1 >= size || nextSpecial_ < end) return false;
     if (end - from > static_cast<size_t>(kMaxTextLength)) tooLong();
     const char* const ender = start + end;
     source_.advanceTo(ender + (*ender == '\r' && ender[1] == '\n' ? 2 : 1));
@@ -80,6 +82,8 @@ class MarkedItemReader {
   MarksFor purpose_;
   LogMarks marks_;
   std::uint64_t markedBlock_ = 0;
+  // The first special at or after the cursor when it was last looked for.
+  size_t nextSpecial_ = 0;
 };
 
 }  // namespace mosswick
