@@ -89,8 +89,8 @@ size_t markSse2(const char* block, size_t size, LogMarks& marks) {
 // AVX2 classifies each byte at once by two table lookups, one on each half of the byte, whose
 // bits meet only for the bytes of the class (the tables are exact: no byte outside a class has
 // both halves' bits): the item ends, specials, hashes and quotes of a byte, the first letter of
-// a pair, and the second letter that the next byte would need. Measured on the bench's log:
-// the marks of a 64 KiB block cost about half of comparing with each byte value in turn.
+// a pair, and the second letter that the next byte would need. Measured with callgrind on the
+// bench's log: some two thirds of the instructions of comparing with each byte value in turn.
 template <MarksFor kFor>
 __attribute__((target("avx2"))) size_t markAvx2(const char* block, size_t size, LogMarks& marks) {
   // Bit 0 ',' (2C), bit 1 CR (0D), bit 2 LF (0A), bit 3 NUL (00), bit 4 '#' (23),

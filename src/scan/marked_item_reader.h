@@ -22,8 +22,9 @@ struct MarkedItem {
 // of their block: an unquoted item that ends at a comma or a carriage return inside the block
 // and holds no line feed, NUL or Ctrl-Z. Any other item goes to readTextItem.
 //
-// Measured on the bench's 1 GiB log: the marks cost about one instruction a byte, and the
-// item cut from them a handful, against some thirty for searching each item on its own.
+// Measured with callgrind on the bench's log: marking costs 1.6 instructions a byte, and with
+// the scanner testing keywords at the marks only, the full scan went from 16.4 instructions a
+// byte to 10, the resume run (which passes over stretches unread) from 12 to 3.7.
 class MarkedItemReader {
  public:
   // A reader for the line scanner marks keyword candidates, one for the resume skip the
