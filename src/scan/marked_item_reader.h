@@ -39,6 +39,12 @@ class MarkedItemReader {
     return item;
   }
 
+  // Passes, without cutting them, the unquoted items from the cursor on that hold no "#", no
+  // double quote and no special byte, as the marks of the block show them: a caller header
+  // holds "#" at column 8, so none of them is one. Stops before an item that may be one, or
+  // that the marks cannot settle. Only for a reader of the resume skip.
+  void passItemsWithoutHash();
+
  private:
   bool cutFromMarks(MarkedItem& item) {
     const char* const start = source_.blockStart();
@@ -68,14 +74,6 @@ class MarkedItemReader {
   }
   void markBlock();
 
- public:
-  // Passes, without cutting them, the unquoted items from the cursor on that hold no "#", no
-  // double quote and no special byte, as the marks of the block show them: a caller header
-  // holds "#" at column 8, so none of them is one. Stops before an item that may be one, or
-  // that the marks cannot settle. Only for a reader of the resume skip.
-  void passItemsWithoutHash();
-
- private:
   [[noreturn]] static void tooLong();
   std::string_view nextPlainly(Text& scratch);
 
