@@ -50,6 +50,15 @@ constexpr std::array<unsigned char, 256> firstLetterTable() {
 
 constexpr std::array<unsigned char, 256> kFirstLetter = firstLetterTable();
 
+// The count that a keyword of the table adds one to, if any.
+constexpr std::array<Single CallerRecord::*, kKeywords.size()> kCountOf = {
+    nullptr, &CallerRecord::downloads, &CallerRecord::uploads, &CallerRecord::doorRuns, nullptr,
+    nullptr};
+static_assert(kKeywords[1].keyword == Keyword::kDownload &&
+                  kKeywords[2].keyword == Keyword::kUpload &&
+                  kKeywords[3].keyword == Keyword::kExec,
+              "the counts follow the keyword table");
+
 // The first and the second letters of the keywords, taken from the table, for the search of
 // the columns where a keyword may begin.
 template <size_t... I>
@@ -152,27 +161,23 @@ void LineScanner::scanKeywords(std::string_view item, NextCandidate nextCandidat
     const size_t k = kFirstLetter[static_cast<unsigned char>(*p)] - 1u;
     const KeywordText& keyword = kKeywords[k];
     if (!restOfKeywordMatches(p, end, k)) continue;
-    const int column = static_cast<int>(p - begin) + 1;
-    switch (keyword.keyword) {
-      case Keyword::kCalledAt:
-        takeNameLine(item, column);
-        continue;
-      case Keyword::kDownload:
-        ++state_.visit.downloads;
-        return;
-      case Keyword::kUpload:
-        ++state_.visit.uploads;
-        return;
-      case Keyword::kExec:
-        ++state_.visit.doorRuns;
-        return;
-      case Keyword::kNoAct:
-        state_.visit.noActivity = 1;
-        return;
-      case Keyword::kOffAt:
-        takeLogOff(item, column);
-        return;
+    // The counting keywords, most of the lines that end a scan, take one branch: the jump of a
+    // switch over six keywords was mispredicted for most items.
+    if (Single CallerRecord::*const count = kCountOf[k]) {
+      state_.visit.*count += 1;
+      return;
     }
+    const int column = static_cast<int>(p - begin) + 1;
+    if (keyword.keyword == Keyword::kCalledAt) {
+      takeNameLine(item, column);
+      continue;
+    }
+    if (keyword.keyword == Keyword::kNoAct) {
+      state_.visit.noActivity = 1;
+    } else {
+      takeLogOff(item, column);
+    }
+    return;
   }
 }
 
