@@ -9,6 +9,7 @@
 #include "base/numeric_value.h"
 #include "base/text.h"
 #include "scan/caller_header.h"
+#include "scan/keywords.h"
 
 namespace mosswick {
 namespace {
@@ -22,23 +23,6 @@ constexpr int kSpeedOffset = 47;
 constexpr int kSpeedWidth = 5;
 // The log-off time, counted from the column of "off at ".
 constexpr int kLogOffTimeOffset = 7;
-
-enum class Keyword : unsigned char { kCalledAt, kDownload, kUpload, kExec, kNoAct, kOffAt };
-
-struct KeywordText {
-  Keyword keyword;
-  std::string_view text;
-};
-
-// The keywords begin with different letters, so the first byte tells which one may stand there.
-constexpr std::array<KeywordText, 6> kKeywords = {{
-    {Keyword::kCalledAt, "called at "},
-    {Keyword::kDownload, "Download"},
-    {Keyword::kUpload, "Upload"},
-    {Keyword::kExec, "Exec"},
-    {Keyword::kNoAct, "No act"},
-    {Keyword::kOffAt, "off at "},
-}};
 
 constexpr std::array<unsigned char, 256> firstLetterTable() {
   std::array<unsigned char, 256> table{};

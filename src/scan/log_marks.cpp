@@ -1,5 +1,7 @@
 #include "scan/log_marks.h"
 
+#include "scan/keywords.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
 #include <immintrin.h>
 #define MOSSWICK_X86 1
@@ -8,15 +10,13 @@
 namespace mosswick {
 namespace {
 
-constexpr char kFirsts[] = {'c', 'D', 'U', 'E', 'N', 'o'};
-constexpr char kSeconds[] = {'a', 'o', 'p', 'x', 'o', 'f'};
-
-bool startsCandidate(char c, char next) {
-  for (size_t i = 0; i < sizeof kFirsts; ++i) {
-    if (c == kFirsts[i] && next == kSeconds[i]) return true;
-  }
-  return false;
-}
+// The vector kernels compare with the keywords' letters, and their tables are built for these
+// pairs; the plain form takes them from the keyword table, against which the tests hold the
+// kernels.
+static_assert(startsKeyword('c', 'a') && startsKeyword('D', 'o') && startsKeyword('U', 'p') &&
+                  startsKeyword('E', 'x') && startsKeyword('N', 'o') && startsKeyword('o', 'f') &&
+                  kKeywords.size() == 6,
+              "the kernels' pairs are the keywords' first two letters");
 
 // The byte classes of one 64-byte word as a kernel finds them.
 struct WordClasses {
@@ -186,7 +186,7 @@ void markRest(const char* block, size_t from, size_t size, LogMarks& marks) {
       if (b == '\n') c.lineFeeds |= bit;
       if (b == '\0' || b == '\x1A') c.nulsAndCtrlZs |= bit;
       if (b == '#' || b == '"') c.hashesAndQuotes |= bit;
-      if (i + 1 < size && startsCandidate(b, block[i + 1])) c.candidates |= bit;
+      if (i + 1 < size && startsKeyword(b, block[i + 1])) c.candidates |= bit;
     }
     store<kFor>(marks, w, c, returnBefore);
   }
