@@ -39,33 +39,20 @@ void PaintingDisplay::clearActivityLine() {
 void PaintingDisplay::showCallerNumber(Single callerNumber) {
   if (painter_ == nullptr) return;
   const int length = 9 + numberTextLength(callerNumber);
-  // The common case, in place: a number of the length of the last one reported.
-  if (keptCount_ > 0) {
-    Report& last = kept_[keptCount_ - 1];
-    if (last.kind == Kind::kCallerNumber && last.spans[1].last == 3 + length) {
-      last.number = callerNumber;
-      if (painter_->frameDue()) paintIfChanged();
-      return;
-    }
-  }
   keep({Kind::kCallerNumber,
         callerNumber,
         {},
-        0,
         {{{22, 4, 13}, {15, 4, static_cast<std::int8_t>(3 + length)}, {}}}});
 }
 
 void PaintingDisplay::showLastDate(std::string_view date) {
   if (painter_ == nullptr) return;
-  Report report{
-      Kind::kLastDate, 0, {}, 0, {{{13, 33, static_cast<std::int8_t>(43 + date.size())}}}};
-  report.dateLength = static_cast<std::uint8_t>(date.copy(report.date.data(), report.date.size()));
-  keep(report);
+  keep({Kind::kLastDate, 0, date, {{{13, 33, static_cast<std::int8_t>(43 + date.size())}}}});
 }
 
 void PaintingDisplay::showSkipProgress() {
   if (painter_ == nullptr) return;
-  keep({Kind::kSkipProgress, 0, {}, 0, {{{21, 2, 13}, {22, 4, 13}, {23, 13, 13}}}});
+  keep({Kind::kSkipProgress, 0, {}, {{{21, 2, 13}, {22, 4, 13}, {23, 13, 13}}}});
 }
 
 void PaintingDisplay::showSearchNumber(Single callerNumber) {
@@ -74,18 +61,7 @@ void PaintingDisplay::showSearchNumber(Single callerNumber) {
   keep({Kind::kSearchNumber,
         callerNumber,
         {},
-        0,
         {{{15, 4, static_cast<std::int8_t>(3 + length)}, {}, {}}}});
-}
-
-bool PaintingDisplay::sameSpans(const Report& a, const Report& b) {
-  for (size_t i = 0; i < a.spans.size(); ++i) {
-    if (a.spans[i].row != b.spans[i].row || a.spans[i].first != b.spans[i].first ||
-        a.spans[i].last != b.spans[i].last) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool PaintingDisplay::covers(const Report& later, const Report& earlier) {
@@ -105,7 +81,7 @@ void PaintingDisplay::keep(const Report& report) {
   // The common case, a report like the last one and over the same cells, takes its place:
   // whatever the last one did not cover, this one does not either.
   if (keptCount_ > 0 && kept_[keptCount_ - 1].kind == report.kind &&
-      sameSpans(kept_[keptCount_ - 1], report)) {
+      kept_[keptCount_ - 1].spans == report.spans) {
     kept_[keptCount_ - 1] = report;
     if (painter_->frameDue()) paintIfChanged();
     return;
@@ -126,7 +102,7 @@ void PaintingDisplay::draw(const Report& report) {
       status_.showCallerNumber(report.number);
       return;
     case Kind::kLastDate:
-      status_.showLastDate(std::string_view(report.date.data(), report.dateLength));
+      status_.showLastDate(report.date);
       return;
     case Kind::kSkipProgress:
       status_.showSkipProgress();

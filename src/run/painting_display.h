@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "base/number.h"
+#include "base/short_text.h"
 #include "run/screen_painter.h"
 #include "run/status_screen.h"
+#include "scan/caller_record.h"
 #include "scan/scan_display.h"
 
 namespace mosswick {
@@ -41,18 +43,17 @@ class PaintingDisplay : public ScanDisplay {
     std::int8_t row = 0;
     std::int8_t first = 0;
     std::int8_t last = -1;
+    bool operator==(const Span&) const = default;
   };
   struct Report {
     Kind kind;
     Single number = 0;
-    std::array<char, 8> date{};
-    std::uint8_t dateLength = 0;
+    ShortText<kTimeWidth> date;
     std::array<Span, 3> spans{};
   };
 
   void keep(const Report& report);
   static bool covers(const Report& later, const Report& earlier);
-  static bool sameSpans(const Report& a, const Report& b);
   void draw(const Report& report);
   void paintIfChanged();
 
