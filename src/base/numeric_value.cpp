@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "base/error.h"
@@ -10,7 +9,6 @@
 namespace mosswick {
 namespace {
 
-constexpr int kCountedDigits = 18;
 constexpr long kExponentCap = 100000;
 
 bool isDigit(char c) {

@@ -7,6 +7,9 @@
 
 namespace mosswick {
 
+// Only the first 18 significant digits of a number count; further digits only scale it.
+inline constexpr int kCountedDigits = 18;
+
 // The numeric value of a text that is not digits and blanks alone, or has over 18 digits.
 Single numericValueOfAnyForm(std::string_view t);
 
@@ -15,7 +18,6 @@ Single numericValueOfAnyForm(std::string_view t);
 // Digits and blanks alone, the form of the log's caller numbers and speeds, are read here
 // inline: the scan reads two for every visit.
 inline Single numericValue(std::string_view t) {
-  constexpr int kCountedDigits = 18;
   std::uint64_t value = 0;
   int digits = 0;
   for (const char c : t) {

@@ -7,9 +7,9 @@
 namespace mosswick {
 
 // The fixed place of the configuration file, whatever the current directory or its contents.
+inline constexpr const char* kConfigPath = "C:\\SF\\WORK\\MOSSWICK.CFG";
 // The directory of the configuration file; runs of one board take turns by locking it.
 inline constexpr const char* kConfigDirectory = "C:\\SF\\WORK";
-inline constexpr const char* kConfigPath = "C:\\SF\\WORK\\MOSSWICK.CFG";
 // Where a configuration replaced by the defaults is kept.
 inline constexpr const char* kConfigBackupPath = "C:\\SF\\WORK\\MOSSWICK.BAK";
 

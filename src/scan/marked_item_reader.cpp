@@ -30,8 +30,7 @@ void MarkedItemReader::passItemsWithoutHash() {
   size_t last = lastMark(marks_.ends.data(), from, stop);
   if (last != stop && last + 1 >= size) last = lastMark(marks_.ends.data(), from, last);
   if (last == stop || last + 1 >= size) return;
-  const char* const ender = start + last;
-  source_.advanceTo(ender + (*ender == '\r' && ender[1] == '\n' ? 2 : 1));
+  source_.advanceTo(afterItemEnd(start + last));
 }
 
 void MarkedItemReader::tooLong() {

@@ -64,8 +64,7 @@ class MarkedItemReader {
     // The carriage return's line feed may lie in the next block: the plain reader takes it.
     if (end + 1 >= size || nextSpecial_ < end) return false;
     if (end - from > static_cast<size_t>(kMaxTextLength)) tooLong();
-    const char* const ender = start + end;
-    source_.advanceTo(ender + (*ender == '\r' && ender[1] == '\n' ? 2 : 1));
+    source_.advanceTo(afterItemEnd(start + end));
     item.text = trimmedUnquoted(std::string_view(p, end - from));
     // The skip's marks hold no candidates.
     item.candidates = purpose_ == MarksFor::kScan ? marks_.candidates.data() : nullptr;
@@ -73,6 +72,11 @@ class MarkedItemReader {
     return true;
   }
   void markBlock();
+  // Past the comma or carriage return that ends an item, and a line feed after the return;
+  // the byte after the end is in the block.
+  static const char* afterItemEnd(const char* ender) {
+    return ender + (*ender == '\r' && ender[1] == '\n' ? 2 : 1);
+  }
 
   [[noreturn]] static void tooLong();
   std::string_view nextPlainly(Text& scratch);
