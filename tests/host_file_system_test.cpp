@@ -1,19 +1,15 @@
 #include "host/host_file_system.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
-
-#include <cstring>
 
 #include "base/channel_table.h"
 #include "support/drive_environment.h"
 #include "support/error_matchers.h"
 #include "support/files.h"
 #include "support/scratch_mount.h"
+#include "support/special_files.h"
 #include "support/temporary_directory.h"
 
 namespace mosswick {
@@ -103,18 +99,11 @@ TEST_F(HostFileSystemTest, AnOutputLinkIsReplacedAndWhatItPointsToIsLeftAlone) {
 void makeSpecialEntry(const std::string& kind, const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path());
   if (kind == "fifo") {
-    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    testing::makeFifo(path);
   } else if (kind == "device") {
-    // The numbers of the null device, on a node of our own in the test's directory.
-    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0644, ::makedev(1, 3)), 0);
+    testing::makeCharacterDevice(path, 1, 3);
   } else if (kind == "socket") {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.string().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
+    testing::makeSocket(path);
   } else {
     std::filesystem::create_directories(path);
   }

@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "support/program_fixture.h"
 #include "support/program_runner.h"
 #include "support/scratch_mount.h"
+#include "support/special_files.h"
 #include "support/temporary_directory.h"
 
 namespace mosswick {
@@ -87,9 +87,9 @@ TEST_F(HostileHostTest, AConfigurationLinkIsReadThroughAndReplacedByTheRewrite) 
 // Makes a FIFO, or a character device node with the given numbers, in the test's own drive.
 void makeNode(const std::filesystem::path& path, int major = -1, int minor = 0) {
   if (major < 0) {
-    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    testing::makeFifo(path);
   } else {
-    ASSERT_EQ(::mknod(path.c_str(), S_IFCHR | 0644, ::makedev(major, minor)), 0);
+    testing::makeCharacterDevice(path, major, minor);
   }
 }
 
