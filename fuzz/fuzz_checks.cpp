@@ -23,6 +23,7 @@
 #include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
 #include "support/recording_display.h"
+#include "support/scan_runs.h"
 #include "support/string_source.h"
 
 namespace mosswick::fuzz {
@@ -222,7 +223,7 @@ std::vector<std::string> traceSkip(const std::string& bytes, size_t blockSize, S
 
 void checkMarkedScan(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip}) {
+  for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
     LogMarks vector;
     LogMarks plain;
     vector.mark(bytes.data(), bytes.size(), purpose);
@@ -267,6 +268,29 @@ void checkMarkedScan(const std::uint8_t* data, size_t size) {
     const auto plainTrace = traceSkip(bytes, 65536, resume, skipPlainly);
     for (size_t block : {size_t{2}, size_t{64}, size_t{65}, size_t{4096}, size_t{65536}}) {
       require(traceSkip(bytes, block, resume, resumeSkip) == plainTrace);
+    }
+  }
+}
+
+void checkQuickScan(const std::uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // No skip, a skip that misses, and skips to the targets of the first headers of the log.
+  std::vector<Single> resumes = {0, -3};
+  testing::StringSource items(bytes, 65536);
+  try {
+    while (resumes.size() < 5) {
+      if (const auto number = callerHeaderNumber(readTextItem(items))) {
+        resumes.push_back(toSingle(*number + 10.0));
+      }
+    }
+  } catch (const NumberedError&) {
+    // The log's end, or a header whose number raises an error, ends the list.
+  }
+  for (const Single resume : resumes) {
+    const testing::ScanOutcome plain = testing::scanPlainly(bytes, 65536, resume);
+    for (size_t block : {size_t{1}, size_t{9}, size_t{64}, size_t{300}, size_t{65536}}) {
+      const testing::ScanOutcome quick = testing::scanQuickly(bytes, block, resume);
+      require(!quick.settled || testing::sameEnd(quick, plain));
     }
   }
 }

@@ -22,6 +22,11 @@ void checkLineScanner(const std::uint8_t* data, size_t size);
 // the vector marks of a block are the plain ones.
 void checkMarkedScan(const std::uint8_t* data, size_t size);
 
+// The quick scan, in any read size and for skips that meet their target or miss it, either
+// leaves the log to the plain scan or ends with the window, state and skip result that the
+// plain scan ends with.
+void checkQuickScan(const std::uint8_t* data, size_t size);
+
 // A run over any configuration file ends with status 0 and seven value lines, or with a
 // numbered error, and leaves no file half written.
 void checkConfiguration(const std::uint8_t* data, size_t size);

@@ -14,8 +14,8 @@ using Check = void (*)(const std::uint8_t*, size_t);
 TEST(FuzzRegressions, EveryKeptInputKeepsTheRules) {
   const std::pair<const char*, Check> targets[] = {
       {"item_reader", fuzz::checkItemReaders}, {"line_scanner", fuzz::checkLineScanner},
-      {"marked_scan", fuzz::checkMarkedScan},  {"config", fuzz::checkConfiguration},
-      {"number_text", fuzz::checkNumberText},
+      {"marked_scan", fuzz::checkMarkedScan},  {"quick_scan", fuzz::checkQuickScan},
+      {"config", fuzz::checkConfiguration},    {"number_text", fuzz::checkNumberText},
   };
   int replayed = 0;
   for (const auto& [name, check] : targets) {

@@ -20,7 +20,7 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
     for (int round = 0; round < 20; ++round) {
       std::string block(size, ' ');
       for (char& c : block) c = alphabet[random() % alphabet.size()];
-      for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip}) {
+      for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
         LogMarks vector;
         LogMarks plain;
         vector.mark(block.data(), block.size(), purpose);

@@ -1,8 +1,29 @@
 #include "base/byte_source.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace mosswick {
+
+size_t ByteSource::readInto(char* dst, size_t capacity) {
+  if (cursor_ != limit_) {
+    size_t n = std::min(capacity, static_cast<size_t>(limit_ - cursor_));
+    std::memcpy(dst, cursor_, n);
+    cursor_ += n;
+    // A Ctrl-Z can only be the last byte of a block.
+    if (n > 0 && static_cast<unsigned char>(dst[n - 1]) == kCtrlZ) {
+      markEnded();
+      --n;
+    }
+    return n;
+  }
+  if (ended_) return 0;
+  const size_t got = readBlock(dst, std::min(capacity, buffer_.size()));
+  const void* ctrlZ = std::memchr(dst, kCtrlZ, got);
+  if (got == 0 || ctrlZ != nullptr) markEnded();
+  if (got != 0) ++blocksLoaded_;
+  return ctrlZ == nullptr ? got : static_cast<size_t>(static_cast<const char*>(ctrlZ) - dst);
+}
 
 bool ByteSource::refill() {
   if (ended_) return false;

@@ -47,6 +47,12 @@ class ByteSource {
   // Loads the next block when the current one is used up; false at the end.
   bool refill();
 
+  // Moves up to a block of the next bytes to dst, which holds `capacity`, for a reader that
+  // keeps blocks of its own: the rest of the current block, or else a block read straight into
+  // dst. 0 at the end; the bytes stop before a Ctrl-Z.
+  size_t readInto(char* dst, size_t capacity);
+  size_t blockSize() const { return buffer_.size(); }
+
  protected:
   // Fills dst with up to capacity bytes; 0 at the end of the bytes.
   virtual size_t readBlock(char* dst, size_t capacity) = 0;

@@ -13,6 +13,7 @@
 #include "run/status_screen.h"
 #include "scan/caller_window.h"
 #include "scan/line_scanner.h"
+#include "scan/quick_scan.h"
 #include "scan/resume_skip.h"
 
 namespace mosswick {
@@ -83,10 +84,23 @@ class RunSequence {
     paintNow();
   }
 
-  [[noreturn]] void scanLog() {
+  void scanLog() {
     const Text logPath = join(config_.workDirectory, "\\CALLERS.LOG");
     channels_.openInput(logPath, kLogChannel);
     startInfo(readTextItem(channels_.input(kLogChannel), scratch_), display_);
+    const QuickScanResult quick = quickScan(channels_.input(kLogChannel), target_,
+                                            config_.sysopSpeed, state_, window_, display_);
+    if (quick.settled) {
+      skipMissedTarget_ = quick.skipMissedTarget;
+      skipCallerNumber_ = quick.skipCallerNumber;
+      return;
+    }
+    // What the quick scan could not settle is read again from the start, item by item.
+    reopenLog(logPath);
+    scanPlainly(logPath);
+  }
+
+  [[noreturn]] void scanPlainly(const Text& logPath) {
     try {
       resumeSkip(channels_.input(kLogChannel), target_, state_, display_);
     } catch (const NumberedError& error) {
@@ -103,9 +117,14 @@ class RunSequence {
   void readAgainWithoutSkip(const Text& logPath) {
     skipCallerNumber_ = state_.visit.callerNumber;
     skipMissedTarget_ = true;
-    channels_.closeAll();
     state_ = ScanState{};
     display_.clearActivityLine();
+    reopenLog(logPath);
+  }
+
+  // Opens the log again and passes its first item, which only gave the starting date.
+  void reopenLog(const Text& logPath) {
+    channels_.closeAll();
     channels_.openInput(logPath, kLogChannel);
     readTextItem(channels_.input(kLogChannel), scratch_);
   }

@@ -21,6 +21,8 @@ struct CallerRecord {
   Single uploads = 0;
   Single doorRuns = 0;
   Single noActivity = 0;
+
+  bool operator==(const CallerRecord&) const = default;
 };
 
 }  // namespace mosswick

@@ -20,6 +20,15 @@ class CallerWindow {
   // How many slots hold committed visits.
   int count() const { return count_; }
 
+  // The same visits in the same order.
+  bool operator==(const CallerWindow& other) const {
+    if (count_ != other.count_) return false;
+    for (int k = 0; k < count_; ++k) {
+      if (!(slot(k) == other.slot(k))) return false;
+    }
+    return true;
+  }
+
   // The slot for a new visit: the next free one, or that of the oldest visit, which is dropped.
   CallerRecord& newestSlot() {
     if (count_ == kSlots) {

@@ -32,16 +32,14 @@ struct WordClasses {
 // no special, so that specials are rare; one at the start of the block counts as special, as
 // nothing is known before it.
 template <MarksFor kFor>
-void store(LogMarks& marks, size_t word, const WordClasses& c, std::uint64_t& returnBefore) {
+[[gnu::always_inline]] inline void store(LogMarks& marks, size_t word, const WordClasses& c,
+                                         std::uint64_t& returnBefore) {
   const std::uint64_t afterReturn = (c.carriageReturns << 1) | returnBefore;
   returnBefore = c.carriageReturns >> 63;
   marks.ends[word] = c.ends;
   marks.specials[word] = (c.lineFeeds & ~afterReturn) | c.nulsAndCtrlZs;
-  if constexpr (kFor == MarksFor::kScan) {
-    marks.candidates[word] = c.candidates;
-  } else {
-    marks.hashesAndQuotes[word] = c.hashesAndQuotes;
-  }
+  if constexpr (kFor != MarksFor::kSkip) marks.candidates[word] = c.candidates;
+  if constexpr (kFor != MarksFor::kScan) marks.hashesAndQuotes[word] = c.hashesAndQuotes;
 }
 
 #if MOSSWICK_X86
@@ -67,7 +65,9 @@ size_t markSse2(const char* block, size_t size, LogMarks& marks) {
       c.ends |= bits(_mm_or_si128(is(','), cr)) << shift;
       c.lineFeeds |= bits(is('\n')) << shift;
       c.nulsAndCtrlZs |= bits(_mm_or_si128(is('\0'), is('\x1A'))) << shift;
-      if constexpr (kFor == MarksFor::kScan) {
+      if constexpr (kFor == MarksFor::kSurvey) {
+        c.candidates |= bits(_mm_and_si128(is('c'), nextIs('a'))) << shift;
+      } else if constexpr (kFor == MarksFor::kScan) {
         // "Do" and "No" share their second letter.
         const __m128i pairs =
             _mm_or_si128(_mm_or_si128(_mm_and_si128(is('c'), nextIs('a')),
@@ -76,7 +76,8 @@ size_t markSse2(const char* block, size_t size, LogMarks& marks) {
                                                    _mm_and_si128(is('E'), nextIs('x'))),
                                       _mm_and_si128(is('o'), nextIs('f'))));
         c.candidates |= bits(pairs) << shift;
-      } else {
+      }
+      if constexpr (kFor != MarksFor::kScan) {
         c.hashesAndQuotes |= bits(_mm_or_si128(is('#'), is('"'))) << shift;
       }
       c.carriageReturns |= bits(cr) << shift;
@@ -136,7 +137,13 @@ __attribute__((target("avx2"))) size_t markAvx2(const char* block, size_t size, 
       c.ends |= having(classes, 3) << shift;
       c.lineFeeds |= having(classes, 4) << shift;
       c.nulsAndCtrlZs |= having(classes, 72) << shift;
-      if constexpr (kFor == MarksFor::kScan) {
+      if constexpr (kFor == MarksFor::kSurvey) {
+        const __m256i pairs = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('c')),
+                                               _mm256_cmpeq_epi8(n, _mm256_set1_epi8('a')));
+        c.candidates |=
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(pairs)))
+            << shift;
+      } else if constexpr (kFor == MarksFor::kScan) {
         const __m256i nLow = _mm256_and_si256(n, lowNibble);
         const __m256i nHigh = _mm256_and_si256(_mm256_srli_epi16(n, 4), lowNibble);
         const __m256i pairs =
@@ -145,9 +152,8 @@ __attribute__((target("avx2"))) size_t markAvx2(const char* block, size_t size, 
                              _mm256_and_si256(_mm256_shuffle_epi8(secondLow, nLow),
                                               _mm256_shuffle_epi8(secondHigh, nHigh)));
         c.candidates |= having(pairs, 31) << shift;
-      } else {
-        c.hashesAndQuotes |= having(classes, 48) << shift;
       }
+      if constexpr (kFor != MarksFor::kScan) c.hashesAndQuotes |= having(classes, 48) << shift;
       c.carriageReturns |= having(classes, 2) << shift;
     }
     store<kFor>(marks, at >> 6, c, returnBefore);
@@ -172,6 +178,13 @@ void resize(LogMarks& marks, size_t size) {
   }
 }
 
+// The pairs a purpose marks: the survey looks for "called at " only.
+template <MarksFor kFor>
+bool startsPair(char c, char next) {
+  if constexpr (kFor == MarksFor::kSurvey) return c == 'c' && next == 'a';
+  return startsKeyword(c, next);
+}
+
 // Marks the bytes from `from` on, a whole word at a time from its start, one byte at a time.
 template <MarksFor kFor>
 void markRest(const char* block, size_t from, size_t size, LogMarks& marks) {
@@ -186,7 +199,7 @@ void markRest(const char* block, size_t from, size_t size, LogMarks& marks) {
       if (b == '\n') c.lineFeeds |= bit;
       if (b == '\0' || b == '\x1A') c.nulsAndCtrlZs |= bit;
       if (b == '#' || b == '"') c.hashesAndQuotes |= bit;
-      if (i + 1 < size && startsKeyword(b, block[i + 1])) c.candidates |= bit;
+      if (i + 1 < size && startsPair<kFor>(b, block[i + 1])) c.candidates |= bit;
     }
     store<kFor>(marks, w, c, returnBefore);
   }
@@ -205,19 +218,25 @@ void markFast(const char* block, size_t size, LogMarks& marks) {
 
 void LogMarks::markPlainly(const char* block, size_t size, MarksFor purpose) {
   resize(*this, size);
-  if (purpose == MarksFor::kScan) {
-    markRest<MarksFor::kScan>(block, 0, size, *this);
-  } else {
-    markRest<MarksFor::kSkip>(block, 0, size, *this);
+  switch (purpose) {
+    case MarksFor::kScan:
+      return markRest<MarksFor::kScan>(block, 0, size, *this);
+    case MarksFor::kSkip:
+      return markRest<MarksFor::kSkip>(block, 0, size, *this);
+    case MarksFor::kSurvey:
+      return markRest<MarksFor::kSurvey>(block, 0, size, *this);
   }
 }
 
 void LogMarks::mark(const char* block, size_t size, MarksFor purpose) {
   resize(*this, size);
-  if (purpose == MarksFor::kScan) {
-    markFast<MarksFor::kScan>(block, size, *this);
-  } else {
-    markFast<MarksFor::kSkip>(block, size, *this);
+  switch (purpose) {
+    case MarksFor::kScan:
+      return markFast<MarksFor::kScan>(block, size, *this);
+    case MarksFor::kSkip:
+      return markFast<MarksFor::kSkip>(block, size, *this);
+    case MarksFor::kSurvey:
+      return markFast<MarksFor::kSurvey>(block, size, *this);
   }
 }
 

@@ -6,9 +6,10 @@
 
 namespace mosswick {
 
-// What a block is marked for: the line scanner's items and keywords, or the resume skip,
-// which passes over the items that cannot be caller headers.
-enum class MarksFor { kScan, kSkip };
+// What a block is marked for: the line scanner's items and keywords, the resume skip, which
+// passes over the items that cannot be caller headers, or the survey of the whole log, which
+// needs both.
+enum class MarksFor { kScan, kSkip, kSurvey };
 
 // The bulk pass over one block of the callers log, as fast parsers of structured text do it:
 // bit masks of the block, bit i of word k standing for byte 64k + i. The item reader then cuts
@@ -22,10 +23,11 @@ struct LogMarks {
   // does not follow a carriage return (one that does ends the line with it).
   std::vector<std::uint64_t> specials;
   // For the scan: the bytes where the first two letters of a keyword stand ("ca", "Do", "Up",
-  // "Ex", "No", "of"); a pair that the block's last byte begins is not marked.
+  // "Ex", "No", "of"); for the survey, those of "called at " alone. A pair that the block's
+  // last byte begins is not marked.
   std::vector<std::uint64_t> candidates;
-  // For the skip: the bytes "#", which a caller header holds at column 8, and double quotes,
-  // which may begin a quoted item.
+  // For the skip and the survey: the bytes "#", which a caller header holds at column 8, and double
+  // quotes, which may begin a quoted item.
   std::vector<std::uint64_t> hashesAndQuotes;
 
   // Marks the block, with the widest vector unit the processor has.

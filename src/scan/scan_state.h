@@ -10,6 +10,8 @@ namespace mosswick {
 struct ScanState {
   CallerRecord visit;
   Single speedHundreds = 0;
+
+  bool operator==(const ScanState&) const = default;
 };
 
 }  // namespace mosswick

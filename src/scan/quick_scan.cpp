@@ -1,0 +1,484 @@
+#include "scan/quick_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "base/item_reader.h"
+#include "base/numeric_value.h"
+#include "base/text.h"
+#include "scan/caller_header.h"
+#include "scan/line_scanner.h"
+#include "scan/log_marks.h"
+#include "scan/marked_item_reader.h"
+
+namespace mosswick {
+namespace {
+
+// How far the tests of a mark look back and ahead: a caller header's "#" stands 7 bytes after
+// the item's first, and the speed field ends 52 bytes after "called at " begins.
+constexpr size_t kLookBehind = 64;
+constexpr size_t kLookAhead = 64;
+constexpr size_t kBlockSize = size_t{64} * 1024;
+// The blocks kept for the scan of the log's end: a window of ten visits needs some 3 KiB of
+// the bench's log, and visits of a thousand downloads still fit.
+constexpr size_t kKeptBlocks = 8;
+// An item this long, or near it, is left to the plain scan, which raises the text limit's error
+// where the item stands.
+constexpr std::uint64_t kLongestItem = 32000;
+// A local speed this large may overflow when a visit is committed.
+constexpr float kLargestSafeSpeed = 1e30f;
+// The display is brought up to date every this many blocks, a few hundred times a second.
+constexpr std::uint64_t kBlocksPerReport = 16;
+// The bytes before a block's end that bring the display up to date.
+constexpr size_t kReportBytes = 1024;
+
+constexpr std::string_view kCalledAt = "called at ";
+constexpr size_t kSpeedOffset = 47;
+constexpr size_t kSpeedWidth = 5;
+constexpr size_t kHashColumn = 7;
+constexpr size_t kHeaderNumberWidth = 7;
+
+bool isLeadingBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+
+bool allAre(const char* from, const char* to, bool (*test)(char)) {
+  return std::all_of(from, to, test);
+}
+
+bool isSpace(char c) {
+  return c == ' ';
+}
+
+// The bytes of a number field that numericValue reads without an error: digits, blanks, and
+// the item ends that may cut the field short.
+constexpr std::array<bool, 256> plainNumberBytes() {
+  std::array<bool, 256> plain{};
+  for (const char c : std::string_view("0123456789 \t\n\r,"))
+    plain[static_cast<unsigned char>(c)] = true;
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainNumberByte = plainNumberBytes();
+
+// Whether a number field of `width` bytes from p, which ends there or at an item end, is
+// digits and blanks alone, which numericValue reads without an error and as at most 9999999.
+bool cannotRaise(const char* p, size_t available, size_t width) {
+  const size_t n = std::min(available, width);
+  for (size_t i = 0; i < n; ++i) {
+    if (!kPlainNumberByte[static_cast<unsigned char>(p[i])]) return false;
+  }
+  return true;
+}
+
+// A block of the log and, before it, the last bytes of the block before, which the tests of
+// its marks look back on. Positions are counted from the byte after the log's first item.
+struct Stretch {
+  std::vector<char> bytes;
+  size_t size = 0;
+  size_t carried = 0;
+  std::uint64_t begin = 0;
+};
+
+// A byte source over bytes in memory.
+class ViewSource : public ByteSource {
+ public:
+  explicit ViewSource(std::string_view bytes) : ByteSource(kBlockSize), bytes_(bytes) {}
+
+ protected:
+  size_t readBlock(char* dst, size_t capacity) override {
+    const size_t n = std::min(capacity, bytes_.size());
+    std::memcpy(dst, bytes_.data(), n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+class NoDisplay : public ScanDisplay {
+ public:
+  void showStartInfo(std::string_view) override {}
+  void showCallerNumber(Single) override {}
+  void showLastDate(std::string_view) override {}
+  void showSkipProgress() override {}
+  void showSearchNumber(Single) override {}
+  void clearActivityLine() override {}
+};
+
+// Scans every item of the source as the plain scan does; false when an error other than the
+// source's end ends it.
+bool scanToEnd(ByteSource& source, LineScanner& scanner) {
+  MarkedItemReader items(source, MarksFor::kScan);
+  Text scratch;
+  try {
+    for (;;) scanner.scanLine(items.next(scratch));
+  } catch (const NumberedError& error) {
+    return error.code() == kInputPastEndOfFile;
+  }
+}
+
+// The first byte after the item end at `end`: past a comma, or a carriage return and the line
+// feed after it.
+size_t afterEnd(std::string_view bytes, size_t end) {
+  return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+}
+
+size_t firstEnd(std::string_view bytes, size_t from) {
+  const size_t end = bytes.find_first_of(",\r", from);
+  return end == std::string_view::npos ? bytes.size() : end;
+}
+
+class QuickScan {
+ public:
+  QuickScan(const ResumeTarget& target, Single sysopSpeed, ScanDisplay& display)
+      : target_(target), sysopSpeed_(sysopSpeed), display_(display) {}
+
+  QuickScanResult run(ByteSource& log, ScanState& state, CallerWindow& window);
+
+ private:
+  // The outcome of the test of a "#": whether the marks settle it, and the caller number of a
+  // header.
+  struct HashTest {
+    bool settled = true;
+    std::optional<Single> number;
+  };
+
+  bool readStretch(ByteSource& log);
+  bool survey(bool atEnd);
+  bool surveyEnds(size_t from, size_t to, bool atEnd);
+  bool surveyMarks(size_t from, size_t to, bool atEnd);
+  bool surveyMark(size_t p, bool atEnd);
+  void takeHeader(Single number, std::uint64_t at);
+  void report(size_t to);
+  std::optional<size_t> itemStart(size_t p) const;
+  HashTest testHash(size_t p, bool atEnd) const;
+  bool quoteMayBeginItem(size_t p) const;
+  bool speedMayRaise(size_t p, bool atEnd) const;
+  bool scanEnd(ScanState& state, CallerWindow& window, QuickScanResult& result);
+
+  bool skipping() const { return target_.skipRequested && !targetMet_; }
+  Stretch& current() { return stretches_[stretchCount_ % kKeptBlocks]; }
+  const Stretch& current() const { return stretches_[stretchCount_ % kKeptBlocks]; }
+
+  const ResumeTarget& target_;
+  Single sysopSpeed_;
+  ScanDisplay& display_;
+  std::vector<Stretch> stretches_ = std::vector<Stretch>(kKeptBlocks);
+  std::uint64_t stretchCount_ = 0;
+  LogMarks marks_;
+  // Where the survey has come to, and the end of the last word of marks that held an item end.
+  std::uint64_t surveyed_ = 0;
+  std::uint64_t lastEnd_ = 0;
+  // The resume skip's caller number, and where its target's "#" stands once met.
+  Single skipNumber_ = 0;
+  bool targetMet_ = false;
+  std::uint64_t targetAt_ = 0;
+  // The scan of the last bytes of a block, for the display, with what it showed last.
+  ScanState reportState_;
+  CallerWindow reportWindow_;
+};
+
+QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& window) {
+  QuickScanResult result;
+  if (!(std::fabs(sysopSpeed_) < kLargestSafeSpeed)) return result;
+  // A survey leaves at most the look-ahead unsurveyed, which the next block carries.
+  for (Stretch& s : stretches_) s.bytes.resize(kLookBehind + kLookAhead + log.blockSize());
+  skipNumber_ = state.visit.callerNumber;
+  try {
+    for (;;) {
+      const bool more = readStretch(log);
+      if (!survey(!more)) return result;
+      if (!more) break;
+      ++stretchCount_;
+    }
+  } catch (const NumberedError&) {
+    // A read that fails is met again by the plain scan, at the item where it stands.
+    return result;
+  }
+  if (target_.skipRequested && !targetMet_) {
+    result.skipMissedTarget = true;
+    result.skipCallerNumber = skipNumber_;
+    display_.clearActivityLine();
+  }
+  result.settled = scanEnd(state, window, result);
+  return result;
+}
+
+// Reads the next block after the last bytes of the one before; false when the log has ended.
+bool QuickScan::readStretch(ByteSource& log) {
+  Stretch& next = current();
+  next.carried = 0;
+  next.begin = surveyed_;
+  if (stretchCount_ > 0) {
+    const Stretch& before = stretches_[(stretchCount_ - 1) % kKeptBlocks];
+    // The bytes not yet surveyed, and those the survey of the next ones looks back on.
+    const size_t from = static_cast<size_t>(surveyed_ - before.begin);
+    const size_t keep = std::min(from, kLookBehind);
+    next.carried = before.size - (from - keep);
+    next.begin = surveyed_ - keep;
+    std::memcpy(next.bytes.data(), before.bytes.data() + (from - keep), next.carried);
+  }
+  const size_t got =
+      log.readInto(next.bytes.data() + next.carried, next.bytes.size() - next.carried);
+  next.size = next.carried + got;
+  return got != 0;
+}
+
+bool QuickScan::survey(bool atEnd) {
+  const Stretch& s = current();
+  marks_.mark(s.bytes.data(), s.size, MarksFor::kSurvey);
+  const size_t from = static_cast<size_t>(surveyed_ - s.begin);
+  // The last bytes are surveyed with the next block, which they look ahead into.
+  const size_t to = atEnd ? s.size : std::max(from, s.size - std::min(s.size, kLookAhead));
+  if (nextMark(marks_.specials.data(), from, to) != to) return false;
+  if (!surveyEnds(from, to, atEnd) || !surveyMarks(from, to, atEnd)) return false;
+  surveyed_ = s.begin + to;
+  report(to);
+  return true;
+}
+
+// No item may come near the text limit: a word of marks with an end in it notes where the
+// last end may be at most, and one without tests the distance from there.
+bool QuickScan::surveyEnds(size_t from, size_t to, bool atEnd) {
+  const Stretch& s = current();
+  for (size_t w = from / 64; w * 64 < to; ++w) {
+    const std::uint64_t wordEnd = s.begin + w * 64 + 64;
+    if (marks_.ends[w] != 0) {
+      lastEnd_ = wordEnd;
+    } else if (wordEnd - std::min(wordEnd, lastEnd_) > kLongestItem) {
+      return false;
+    }
+  }
+  const std::uint64_t end = s.begin + (atEnd ? s.size : to);
+  return end - std::min(end, lastEnd_) <= kLongestItem;
+}
+
+// Tests the double quotes, "#" and "called at " of the bytes, a word of marks at a time.
+bool QuickScan::surveyMarks(size_t from, size_t to, bool atEnd) {
+  for (size_t w = from / 64; w * 64 < to; ++w) {
+    std::uint64_t marks = marks_.hashesAndQuotes[w] | marks_.candidates[w];
+    if (w == from / 64) marks &= ~std::uint64_t{0} << (from % 64);
+    for (; marks != 0; marks &= marks - 1) {
+      const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(marks));
+      if (p >= to) return true;
+      if (!surveyMark(p, atEnd)) return false;
+    }
+  }
+  return true;
+}
+
+bool QuickScan::surveyMark(size_t p, bool atEnd) {
+  const Stretch& s = current();
+  switch (s.bytes[p]) {
+    case '"':
+      return !quoteMayBeginItem(p);
+    case 'c':
+      return !speedMayRaise(p, atEnd);
+    default:
+      break;
+  }
+  // Outside the skip a "#" matters only by a number that may raise an error.
+  if (!skipping() && cannotRaise(s.bytes.data() + p + 1, s.size - p - 1, kHeaderNumberWidth)) {
+    return true;
+  }
+  const HashTest hash = testHash(p, atEnd);
+  if (hash.number) takeHeader(*hash.number, s.begin + p);
+  return hash.settled;
+}
+
+void QuickScan::takeHeader(Single number, std::uint64_t at) {
+  if (!skipping()) return;
+  skipNumber_ = number;
+  if (number == target_.targetNumber) {
+    targetMet_ = true;
+    targetAt_ = at;
+    display_.showSkipProgress();
+    display_.clearActivityLine();
+  }
+}
+
+// Shows what the plain skip or scan would show at the end of the bytes surveyed.
+void QuickScan::report(size_t to) {
+  if (skipping()) {
+    display_.showSkipProgress();
+    display_.showSearchNumber(skipNumber_);
+    return;
+  }
+  if (stretchCount_ % kBlocksPerReport != 0) return;
+  const Stretch& s = current();
+  const std::string_view bytes(s.bytes.data(), to);
+  // Only what the scan reads: the items after the skip's target.
+  size_t from = to > kReportBytes ? to - kReportBytes : 0;
+  if (targetMet_ && targetAt_ >= s.begin)
+    from = std::max(from, static_cast<size_t>(targetAt_ - s.begin));
+  const size_t start = firstEnd(bytes, from);
+  const size_t stop = bytes.find_last_of(",\r");
+  if (start >= stop || stop == std::string_view::npos) return;
+  ViewSource items(bytes.substr(afterEnd(bytes, start), stop - afterEnd(bytes, start) + 1));
+  LineScanner scanner(reportState_, reportWindow_, sysopSpeed_, display_);
+  scanToEnd(items, scanner);
+}
+
+// Where the item holding the byte at p begins, when the bytes the survey looks back on tell it.
+std::optional<size_t> QuickScan::itemStart(size_t p) const {
+  const Stretch& s = current();
+  const size_t low = p > kLookBehind ? p - kLookBehind : 0;
+  const size_t end = lastMark(marks_.ends.data(), low, p);
+  if (end != p) return afterEnd(std::string_view(s.bytes.data(), s.size), end);
+  // The byte after the log's first item begins an item.
+  if (low == 0 && s.begin == 0) return 0;
+  return std::nullopt;
+}
+
+QuickScan::HashTest QuickScan::testHash(size_t p, bool atEnd) const {
+  const Stretch& s = current();
+  const char* b = s.bytes.data();
+  // The common header: an item that begins seven bytes before "#", with a plain number after.
+  if (p >= 8 && (b[p - 8] == '\n' || b[p - 8] == '\r' || b[p - 8] == ',') &&
+      !isLeadingBlank(b[p - kHashColumn]) &&
+      nextMark(marks_.ends.data(), p - kHashColumn, p) == p &&
+      p + 1 + kHeaderNumberWidth <= s.size &&
+      std::all_of(b + p + 1, b + p + 1 + kHeaderNumberWidth,
+                  [](char c) { return (c >= '0' && c <= '9') || c == ' '; })) {
+    return {true, numericValue(std::string_view(b + p + 1, kHeaderNumberWidth))};
+  }
+  const std::optional<size_t> start = itemStart(p);
+  if (!start) {
+    // The item began further back: "#" is in column 8 only if all between is blank.
+    const size_t low = p - std::min(p, kLookBehind);
+    const bool blank = p < kHashColumn || allAre(b + low, b + p - kHashColumn, isLeadingBlank);
+    return {!blank, std::nullopt};
+  }
+  size_t first = *start;
+  while (first < p && isLeadingBlank(b[first])) ++first;
+  if (first + kHashColumn != p) return {};
+  const size_t end = nextMark(marks_.ends.data(), p, s.size);
+  std::string_view item;
+  if (end < s.size || atEnd) {
+    item = trimmedUnquoted(std::string_view(b + *start, end - *start));
+  } else {
+    // The item goes on past what is read: its trailing spaces reach into the number only if
+    // all the rest is spaces.
+    const size_t numberEnd = p + 1 + kHeaderNumberWidth;
+    if (allAre(b + numberEnd, b + s.size, isSpace)) return {false, std::nullopt};
+    item = std::string_view(b + first, numberEnd - first);
+  }
+  try {
+    return {true, callerHeaderNumber(item)};
+  } catch (const NumberedError&) {
+    return {false, std::nullopt};
+  }
+}
+
+// A double quote that only spaces stand before in its item begins a quoted item.
+bool QuickScan::quoteMayBeginItem(size_t p) const {
+  const char* b = current().bytes.data();
+  const size_t from = itemStart(p).value_or(p - std::min(p, kLookBehind));
+  return allAre(b + from, b + p, isSpace);
+}
+
+// Whether the speed field of a "called at " at p may raise an error, in the scan or when its
+// visit is committed: any number but a plain one is left to the plain scan.
+bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
+  const Stretch& s = current();
+  const char* b = s.bytes.data();
+  if (p + kCalledAt.size() > s.size || std::string_view(b + p, kCalledAt.size()) != kCalledAt) {
+    return false;
+  }
+  const size_t fieldStart = p + kSpeedOffset;
+  const size_t fieldEnd = fieldStart + kSpeedWidth;
+  if (fieldStart >= s.size || cannotRaise(b + fieldStart, s.size - fieldStart, kSpeedWidth)) {
+    return false;
+  }
+  size_t end = nextMark(marks_.ends.data(), p, s.size);
+  if (end == s.size && !atEnd) {
+    if (allAre(b + fieldEnd, b + s.size, isSpace)) return true;
+    end = fieldEnd;
+  } else {
+    while (end > p + kCalledAt.size() && b[end - 1] == ' ') --end;
+  }
+  if (fieldStart >= end) return false;
+  try {
+    const Single speed =
+        numericValue(std::string_view(b + fieldStart, std::min(end, fieldEnd) - fieldStart));
+    return !(std::fabs(speed) < kLargestSafeSpeed);
+  } catch (const NumberedError&) {
+    return true;
+  }
+}
+
+// Scans the kept blocks from the first item boundary in them, or from where the scan begins
+// when they hold it.
+bool QuickScan::scanEnd(ScanState& state, CallerWindow& window, QuickScanResult& result) {
+  const std::uint64_t oldest = stretchCount_ >= kKeptBlocks ? stretchCount_ - kKeptBlocks + 1 : 0;
+  std::string kept;
+  const std::uint64_t keptFrom =
+      stretches_[oldest % kKeptBlocks].begin + stretches_[oldest % kKeptBlocks].carried;
+  for (std::uint64_t k = oldest; k <= stretchCount_; ++k) {
+    const Stretch& s = stretches_[k % kKeptBlocks];
+    kept.append(s.bytes.data() + s.carried, s.size - s.carried);
+  }
+  // Where the scan begins, and its state there, when the kept bytes hold it.
+  ScanState begun = state;
+  std::optional<size_t> beginning;
+  if (result.skipMissedTarget) {
+    begun = ScanState{};
+    if (keptFrom == 0) beginning = 0;
+  } else if (targetMet_) {
+    begun.visit.callerNumber = target_.targetNumber;
+    if (targetAt_ >= keptFrom) {
+      const size_t end = firstEnd(kept, static_cast<size_t>(targetAt_ - keptFrom));
+      beginning = end < kept.size() ? afterEnd(kept, end) : kept.size();
+    }
+  } else if (keptFrom == 0) {
+    beginning = 0;
+  }
+  if (beginning) {
+    CallerWindow scanned = window;
+    ViewSource items(std::string_view(kept).substr(*beginning));
+    LineScanner scanner(begun, scanned, sysopSpeed_, display_);
+    if (!scanToEnd(items, scanner)) return false;
+    state = begun;
+    window = scanned;
+    return true;
+  }
+  const size_t end = firstEnd(kept, 0);
+  if (end == kept.size()) return false;
+  const std::string_view tail = std::string_view(kept).substr(afterEnd(kept, end));
+  ScanState first;
+  CallerWindow firstWindow;
+  ViewSource firstItems(tail);
+  LineScanner firstScanner(first, firstWindow, sysopSpeed_, display_);
+  ScanState second;
+  second.visit = {1, "?", "?", "?", "?", 1, 1, 1, 1, 1};
+  second.speedHundreds = 1;
+  CallerWindow secondWindow;
+  NoDisplay none;
+  ViewSource secondItems(tail);
+  LineScanner secondScanner(second, secondWindow, sysopSpeed_, none);
+  if (!scanToEnd(firstItems, firstScanner) || !scanToEnd(secondItems, secondScanner)) return false;
+  if (!(first == second) || !(firstWindow == secondWindow) ||
+      firstWindow.count() != CallerWindow::kSlots) {
+    return false;
+  }
+  state = first;
+  window = firstWindow;
+  return true;
+}
+
+}  // namespace
+
+QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
+                          ScanState& state, CallerWindow& window, ScanDisplay& display) {
+  return QuickScan(target, sysopSpeed, display).run(log, state, window);
+}
+
+}  // namespace mosswick

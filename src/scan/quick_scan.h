@@ -1,0 +1,42 @@
+#pragma once
+
+#include "base/byte_source.h"
+#include "base/number.h"
+#include "scan/caller_window.h"
+#include "scan/resume_skip.h"
+#include "scan/scan_display.h"
+#include "scan/scan_state.h"
+
+namespace mosswick {
+
+// What a quick scan of the log came to.
+struct QuickScanResult {
+  // Whether the log was settled. When it was not, the state and the window are as they were,
+  // the log has been read some way, and it must be read again from its start the plain way.
+  bool settled = false;
+  // The resume skip would have read the whole log without meeting its target; the window is
+  // then that of a scan of the whole log, and this is the caller number the skip read last.
+  bool skipMissedTarget = false;
+  Single skipCallerNumber = 0;
+};
+
+// Does, from the item after the log's first on, what the resume skip and then the line scanner
+// on every further item do until the log ends, and gives the window and state they end with;
+// the display is told what it would show now and then, and at the end what it would show then.
+//
+// How: the bulk marks of each block are surveyed for the few things that make an item depend
+// on more than the bytes around it (a double quote that begins an item, a NUL, a lone line
+// feed, a number that raises an error, an item near the text limit); the skip's caller
+// headers are read at their "#" marks; and only the last blocks, which hold the visits that
+// the window keeps, are scanned item by item. A scan from an item boundary inside those
+// blocks, run from two states that differ in every field, that ends the same way and with a
+// full window, ends as the scan of the whole log does: every field of the state and the window
+// is a copy, or a count from a commit on, of what the items after the boundary gave. Anything
+// the survey cannot settle leaves the log to the plain scan.
+//
+// Measured on the bench's 1 GiB log: the full scan went from 1.07 s, cutting and scanning every
+// item, to ... s.
+QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
+                          ScanState& state, CallerWindow& window, ScanDisplay& display);
+
+}  // namespace mosswick

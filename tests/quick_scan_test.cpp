@@ -1,0 +1,161 @@
+#include "scan/quick_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/number_text.h"
+#include "support/log_builder.h"
+#include "support/scan_runs.h"
+
+namespace mosswick {
+namespace {
+
+using testing::LogBuilder;
+using testing::ScanOutcome;
+using testing::scanPlainly;
+using testing::scanQuickly;
+
+// Visits numbered from `first`, with activity lines of every kind and a date that changes.
+std::string visits(long first, long count) {
+  LogBuilder log;
+  log.opening();
+  for (long n = first; n < first + count; ++n) {
+    const std::string user = n % 3 == 0 ? "DORIS PEAK" : "GUS HOLLOWAY";
+    const std::string date = "03-" + std::to_string(10 + n / 7 % 18) + "-94";
+    log.separator().header(n).name(user, "21:14:07", date, n % 4 == 0 ? "0" : "14400");
+    if (n % 2 == 0) log.line("Download  QWKPACK.ZIP");
+    if (n % 5 == 0) log.line("Upload    NODELIST.A42").line("Exec door LORD");
+    if (n % 7 == 0) log.line("No activity during this call");
+    log.logOff(user, "21:40:55");
+  }
+  return log.bytes();
+}
+
+// The last report of one of the kinds: what the display shows in their place at the end.
+std::string last(const ScanOutcome& outcome, std::vector<std::string> kinds) {
+  std::string found;
+  for (const std::string& call : outcome.display.calls) {
+    for (const std::string& kind : kinds) {
+      if (call.rfind(kind, 0) == 0) found = call;
+    }
+  }
+  return found;
+}
+
+void expectSameEnd(const std::string& log, size_t block, Single resume, bool mustSettle) {
+  const ScanOutcome plain = scanPlainly(log, 65536, resume);
+  const ScanOutcome quick = scanQuickly(log, block, resume);
+  SCOPED_TRACE("block " + std::to_string(block) + ", resume " + numberText(resume));
+  if (mustSettle) {
+    ASSERT_TRUE(quick.settled);
+  }
+  if (!quick.settled) return;
+  EXPECT_TRUE(testing::sameEnd(quick, plain));
+  EXPECT_EQ(quick.window.count(), plain.window.count());
+  // The display ends showing what it shows after the plain scan: the activity line, which a
+  // caller number, the skip's number or a blank fills, and the date.
+  EXPECT_EQ(last(quick, {"caller", "search", "clear"}), last(plain, {"caller", "search", "clear"}));
+  EXPECT_EQ(last(quick, {"date"}), last(plain, {"date"}));
+}
+
+// Reads of 64 KiB keep the whole of these logs; reads of 4 KiB keep their last 32 KiB, which
+// hold ten visits and more; smaller reads keep too little for that, and may leave the log to the
+// plain scan, but never settle it otherwise.
+TEST(QuickScan, EndsAsThePlainScanDoesForEveryResumeAndReadSize) {
+  for (const long count : {0L, 3L, 10L, 11L, 40L, 1500L}) {
+    const std::string log = visits(1000, count);
+    const long lastCaller = 1000 + count - 1;
+    const std::vector<Single> resumes = {0,
+                                         static_cast<Single>(lastCaller + 1),
+                                         static_cast<Single>(1000 + count / 2 + 10),
+                                         static_cast<Single>(lastCaller + 5),
+                                         7,
+                                         -3};
+    for (const Single resume : resumes) {
+      expectSameEnd(log, 65536, resume, log.size() < 60000);
+      expectSameEnd(log, 4096, resume, count == 1500);
+      for (const size_t block : {size_t{1}, size_t{70}, size_t{700}}) {
+        expectSameEnd(log, block, resume, false);
+      }
+    }
+  }
+}
+
+TEST(QuickScan, ItemsCutAnywhereByCommasAndBlanksEndAsInThePlainScan) {
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 30; ++n) {
+    log.separator().line("  Caller #" + std::to_string(n) + ",Node 1,x#y");
+    log.line("\tSYSOP called at 21:14:07 on 03-15-94 - connected at    300 bps   ");
+    log.line("Download A,Upload B, Exec C,off at 21:00:00, more");
+    log.line("  #  #    # \"mid\" quote#, ,,  ");
+    log.line("SYSOP logged off at 21:40:55");
+  }
+  for (const size_t block : {size_t{1}, size_t{13}, size_t{64}, size_t{4096}, size_t{65536}}) {
+    for (const Single resume : {Single{0}, Single{25}, Single{40}}) {
+      expectSameEnd(log.bytes(), block, resume, block == 65536);
+    }
+  }
+}
+
+TEST(QuickScan, ACtrlZEndsTheLogThere) {
+  const std::string log = visits(1, 30) + "\x1A" + visits(100, 5);
+  for (const size_t block : {size_t{7}, size_t{4096}, size_t{65536}}) {
+    expectSameEnd(log, block, 0, block == 65536);
+    expectSameEnd(log, block, 25, block == 65536);
+  }
+}
+
+// What an item gives may depend on bytes far before it, or end the scan with an error: such a
+// log goes to the plain scan, which meets it where it stands. A "#" far from its item's start
+// matters only to the skip, which reads caller numbers; the scan reads one only to raise an
+// error.
+TEST(QuickScan, WhatTheBytesAroundAnItemCannotSettleIsLeftToThePlainScan) {
+  const std::string clean = visits(1, 20);
+  const size_t middle = clean.find("\r\n", clean.size() / 2) + 2;
+  const struct {
+    const char* what;
+    std::string inserted;
+    bool onlyInTheSkip;
+  } cases[] = {
+      {"a quoted item", "  \"QUOTED, \r\n NAME\" called at 21:14:07\r\n", false},
+      {"a NUL", std::string("Download\0X\r\n", 12), false},
+      {"a lone line feed", "Upload\nX\r\n", false},
+      {"a header number that overflows", "Caller #1E99999\r\n", false},
+      {"a header number with a type mark", "Caller #99999%\r\n", false},
+      {"a speed that overflows", "X called at 21:14:07 on 03-15-94 - connected at   9E99 bps\r\n",
+       false},
+      {"an item past the text limit", std::string(32800, 'x') + "\r\n", false},
+      {"a header after a long indent", std::string(80, ' ') + "Caller #    100\r\n", true},
+  };
+  // Resume numbers 0 and one whose target no header carries: no skip, and a skip of it all.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& log :
+         {clean.substr(0, middle) + c.inserted + clean.substr(middle), clean + c.inserted}) {
+      for (const size_t block : {size_t{64}, size_t{65536}}) {
+        EXPECT_FALSE(scanQuickly(log, block, 99999).settled);
+        if (c.onlyInTheSkip) {
+          expectSameEnd(log, block, 0, block == 65536);
+        } else {
+          EXPECT_FALSE(scanQuickly(log, block, 0).settled);
+        }
+      }
+    }
+  }
+}
+
+// A visit takes the name and caller number last given before it: when none of the kept blocks
+// gives them, the end of the log alone does not settle the window.
+TEST(QuickScan, AWindowThatTakesItsNamesFromEarlierBlocksIsLeftToThePlainScan) {
+  LogBuilder log;
+  log.opening().visit(1, "EARLY NAME");
+  for (int i = 0; i < 2000; ++i) log.line("Download  QWKPACK.ZIP").logOff("", "21:40:55");
+  EXPECT_FALSE(scanQuickly(log.bytes(), 4096, 0).settled);
+  expectSameEnd(log.bytes(), 65536, 0, true);
+}
+
+}  // namespace
+}  // namespace mosswick
