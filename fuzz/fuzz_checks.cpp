@@ -223,14 +223,17 @@ std::vector<std::string> traceSkip(const std::string& bytes, size_t blockSize, S
 
 void checkMarkedScan(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
-    LogMarks vector;
+  for (const MarksFor purpose :
+       {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey, MarksFor::kSkipSurvey}) {
     LogMarks plain;
-    vector.mark(bytes.data(), bytes.size(), purpose);
     plain.markPlainly(bytes.data(), bytes.size(), purpose);
-    require(vector.ends == plain.ends && vector.specials == plain.specials &&
-            vector.candidates == plain.candidates &&
-            vector.hashesAndQuotes == plain.hashesAndQuotes);
+    for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
+      LogMarks vector;
+      vector.mark(bytes.data(), bytes.size(), purpose, unit);
+      require(vector.ends == plain.ends && vector.specials == plain.specials &&
+              vector.candidates == plain.candidates &&
+              vector.hashesAndQuotes == plain.hashesAndQuotes && vector.events == plain.events);
+    }
   }
 
   Text scratch;

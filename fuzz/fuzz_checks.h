@@ -19,7 +19,7 @@ void checkLineScanner(const std::uint8_t* data, size_t size);
 
 // The marked item reader and the scanner on marked items give, in any block size, every item,
 // every change of the scan state and every report that the plain reader and scanner give;
-// the vector marks of a block are the plain ones.
+// the vector marks of a block, by the widest and by the baseline unit, are the plain ones.
 void checkMarkedScan(const std::uint8_t* data, size_t size);
 
 // The quick scan, in any read size and for skips that meet their target or miss it, either

@@ -9,7 +9,8 @@ namespace mosswick {
 namespace {
 
 // Random blocks of every length up to a few chunks, over the bytes the marks stand for, their
-// neighbours in the classifying tables and bytes above 127: the vector marks are the plain ones.
+// neighbours in the classifying tables and bytes above 127: the marks of the widest vector unit
+// and of the baseline one are the plain ones.
 TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
   std::mt19937 random(64);
   const char bytes[] =
@@ -20,15 +21,19 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
     for (int round = 0; round < 20; ++round) {
       std::string block(size, ' ');
       for (char& c : block) c = alphabet[random() % alphabet.size()];
-      for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
-        LogMarks vector;
+      for (const MarksFor purpose :
+           {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey, MarksFor::kSkipSurvey}) {
         LogMarks plain;
-        vector.mark(block.data(), block.size(), purpose);
         plain.markPlainly(block.data(), block.size(), purpose);
-        ASSERT_EQ(vector.ends, plain.ends) << size;
-        ASSERT_EQ(vector.specials, plain.specials) << size;
-        ASSERT_EQ(vector.candidates, plain.candidates) << size;
-        ASSERT_EQ(vector.hashesAndQuotes, plain.hashesAndQuotes) << size;
+        for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
+          LogMarks vector;
+          vector.mark(block.data(), block.size(), purpose, unit);
+          ASSERT_EQ(vector.ends, plain.ends) << size;
+          ASSERT_EQ(vector.specials, plain.specials) << size;
+          ASSERT_EQ(vector.candidates, plain.candidates) << size;
+          ASSERT_EQ(vector.hashesAndQuotes, plain.hashesAndQuotes) << size;
+          ASSERT_EQ(vector.events, plain.events) << size;
+        }
       }
     }
   }

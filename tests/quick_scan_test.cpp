@@ -17,10 +17,11 @@ using testing::ScanOutcome;
 using testing::scanPlainly;
 using testing::scanQuickly;
 
-// Visits numbered from `first`, with activity lines of every kind and a date that changes.
-std::string visits(long first, long count) {
+// Visits numbered from `first`, with activity lines of every kind and a date that changes,
+// after the log's first line unless they go on a log.
+std::string visits(long first, long count, bool opening = true) {
   LogBuilder log;
-  log.opening();
+  if (opening) log.opening();
   for (long n = first; n < first + count; ++n) {
     const std::string user = n % 3 == 0 ? "DORIS PEAK" : "GUS HOLLOWAY";
     const std::string date = "03-" + std::to_string(10 + n / 7 % 18) + "-94";
@@ -130,21 +131,34 @@ TEST(QuickScan, WhatTheBytesAroundAnItemCannotSettleIsLeftToThePlainScan) {
       {"an item past the text limit", std::string(32800, 'x') + "\r\n", false},
       {"a header after a long indent", std::string(80, ' ') + "Caller #    100\r\n", true},
   };
-  // Resume numbers 0 and one whose target no header carries: no skip, and a skip of it all.
+  // No skip, a skip whose target (caller 2) comes before the bytes, and one whose target no
+  // header carries, which skips them and then reads the log again.
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const std::string& log :
          {clean.substr(0, middle) + c.inserted + clean.substr(middle), clean + c.inserted}) {
       for (const size_t block : {size_t{64}, size_t{65536}}) {
         EXPECT_FALSE(scanQuickly(log, block, 99999).settled);
-        if (c.onlyInTheSkip) {
-          expectSameEnd(log, block, 0, block == 65536);
-        } else {
-          EXPECT_FALSE(scanQuickly(log, block, 0).settled);
+        for (const Single resume : {Single{0}, Single{12}}) {
+          if (c.onlyInTheSkip) {
+            expectSameEnd(log, block, resume, block == 65536);
+          } else {
+            EXPECT_FALSE(scanQuickly(log, block, resume).settled);
+          }
         }
       }
     }
   }
+}
+
+// The skip's survey looks for no name lines: after its target, the rest of that block is
+// searched for them, here far before the blocks kept for the end.
+TEST(QuickScan, ASpeedJustAfterTheSkipsTargetIsSurveyed) {
+  const std::string badSpeed = "X called at 21:14:07 on 03-15-94 - connected at   9E99 bps\r\n";
+  const std::string log = visits(1, 5) + badSpeed + visits(6, 4000, false);
+  EXPECT_FALSE(scanQuickly(log, 65536, 12).settled);
+  EXPECT_FALSE(scanQuickly(log, 65536, 0).settled);
+  expectSameEnd(visits(1, 5) + visits(6, 4000, false), 65536, 12, true);
 }
 
 // A visit takes the name and caller number last given before it: when none of the kept blocks

@@ -65,9 +65,14 @@ class RunSequence {
 
   void takeConfig() {
     config_ = readConfig(channels_);
+    startScanState();
+    target_ = deriveResumeTarget(config_.resumeNumber);
+  }
+
+  // The scan starts from the resume number read, every other value at its start.
+  void startScanState() {
     state_ = ScanState{};
     state_.visit.callerNumber = config_.resumeNumber;
-    target_ = deriveResumeTarget(config_.resumeNumber);
   }
 
   void screenPhase() {
@@ -88,16 +93,23 @@ class RunSequence {
     const Text logPath = join(config_.workDirectory, "\\CALLERS.LOG");
     channels_.openInput(logPath, kLogChannel);
     startInfo(readTextItem(channels_.input(kLogChannel), scratch_), display_);
-    const QuickScanResult quick = quickScan(channels_.input(kLogChannel), target_,
-                                            config_.sysopSpeed, state_, window_, display_);
-    if (quick.settled) {
-      skipMissedTarget_ = quick.skipMissedTarget;
-      skipCallerNumber_ = quick.skipCallerNumber;
-      return;
-    }
+    if (scanQuickly(logPath)) return;
     // What the quick scan could not settle is read again from the start, item by item.
+    startScanState();
+    skipMissedTarget_ = false;
     reopenLog(logPath);
     scanPlainly(logPath);
+  }
+
+  bool scanQuickly(const Text& logPath) {
+    QuickScanResult quick = quickScan(channels_.input(kLogChannel), target_, config_.sysopSpeed,
+                                      state_, window_, display_);
+    if (quick.outcome == QuickScanOutcome::kSkipMissedTarget) {
+      readAgainWithoutSkip(logPath, quick.skipCallerNumber);
+      quick = quickScan(channels_.input(kLogChannel), ResumeTarget{}, config_.sysopSpeed, state_,
+                        window_, display_);
+    }
+    return quick.outcome == QuickScanOutcome::kSettled;
   }
 
   [[noreturn]] void scanPlainly(const Text& logPath) {
@@ -105,7 +117,7 @@ class RunSequence {
       resumeSkip(channels_.input(kLogChannel), target_, state_, display_);
     } catch (const NumberedError& error) {
       if (error.code() != kInputPastEndOfFile) throw;
-      readAgainWithoutSkip(logPath);
+      readAgainWithoutSkip(logPath, state_.visit.callerNumber);
     }
     MarkedItemReader items(channels_.input(kLogChannel), MarksFor::kScan);
     LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
@@ -114,8 +126,8 @@ class RunSequence {
 
   // A skip that never met its target reads the whole log again as a run without a skip would,
   // so that the bulletins show the log's last visits; the number written back stays the skip's.
-  void readAgainWithoutSkip(const Text& logPath) {
-    skipCallerNumber_ = state_.visit.callerNumber;
+  void readAgainWithoutSkip(const Text& logPath, Single skipCallerNumber) {
+    skipCallerNumber_ = skipCallerNumber;
     skipMissedTarget_ = true;
     state_ = ScanState{};
     display_.clearActivityLine();

@@ -18,6 +18,10 @@ static_assert(startsKeyword('c', 'a') && startsKeyword('D', 'o') && startsKeywor
                   kKeywords.size() == 6,
               "the kernels' pairs are the keywords' first two letters");
 
+constexpr bool isSurvey(MarksFor purpose) {
+  return purpose == MarksFor::kSurvey || purpose == MarksFor::kSkipSurvey;
+}
+
 // The byte classes of one 64-byte word as a kernel finds them.
 struct WordClasses {
   std::uint64_t ends = 0;
@@ -36,10 +40,17 @@ template <MarksFor kFor>
                                          std::uint64_t& returnBefore) {
   const std::uint64_t afterReturn = (c.carriageReturns << 1) | returnBefore;
   returnBefore = c.carriageReturns >> 63;
+  const std::uint64_t specials = (c.lineFeeds & ~afterReturn) | c.nulsAndCtrlZs;
   marks.ends[word] = c.ends;
-  marks.specials[word] = (c.lineFeeds & ~afterReturn) | c.nulsAndCtrlZs;
-  if constexpr (kFor != MarksFor::kSkip) marks.candidates[word] = c.candidates;
-  if constexpr (kFor != MarksFor::kScan) marks.hashesAndQuotes[word] = c.hashesAndQuotes;
+  if constexpr (kFor == MarksFor::kScan) {
+    marks.specials[word] = specials;
+    marks.candidates[word] = c.candidates;
+  } else if constexpr (kFor == MarksFor::kSkip) {
+    marks.specials[word] = specials;
+    marks.hashesAndQuotes[word] = c.hashesAndQuotes;
+  } else {
+    marks.events[word] = specials | c.hashesAndQuotes | c.candidates;
+  }
 }
 
 #if MOSSWICK_X86
@@ -65,9 +76,7 @@ size_t markSse2(const char* block, size_t size, LogMarks& marks) {
       c.ends |= bits(_mm_or_si128(is(','), cr)) << shift;
       c.lineFeeds |= bits(is('\n')) << shift;
       c.nulsAndCtrlZs |= bits(_mm_or_si128(is('\0'), is('\x1A'))) << shift;
-      if constexpr (kFor == MarksFor::kSurvey) {
-        c.candidates |= bits(_mm_and_si128(is('c'), nextIs('a'))) << shift;
-      } else if constexpr (kFor == MarksFor::kScan) {
+      if constexpr (kFor == MarksFor::kScan) {
         // "Do" and "No" share their second letter.
         const __m128i pairs =
             _mm_or_si128(_mm_or_si128(_mm_and_si128(is('c'), nextIs('a')),
@@ -76,8 +85,7 @@ size_t markSse2(const char* block, size_t size, LogMarks& marks) {
                                                    _mm_and_si128(is('E'), nextIs('x'))),
                                       _mm_and_si128(is('o'), nextIs('f'))));
         c.candidates |= bits(pairs) << shift;
-      }
-      if constexpr (kFor != MarksFor::kScan) {
+      } else {
         c.hashesAndQuotes |= bits(_mm_or_si128(is('#'), is('"'))) << shift;
       }
       c.carriageReturns |= bits(cr) << shift;
@@ -137,13 +145,7 @@ __attribute__((target("avx2"))) size_t markAvx2(const char* block, size_t size, 
       c.ends |= having(classes, 3) << shift;
       c.lineFeeds |= having(classes, 4) << shift;
       c.nulsAndCtrlZs |= having(classes, 72) << shift;
-      if constexpr (kFor == MarksFor::kSurvey) {
-        const __m256i pairs = _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('c')),
-                                               _mm256_cmpeq_epi8(n, _mm256_set1_epi8('a')));
-        c.candidates |=
-            static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(pairs)))
-            << shift;
-      } else if constexpr (kFor == MarksFor::kScan) {
+      if constexpr (kFor == MarksFor::kScan) {
         const __m256i nLow = _mm256_and_si256(n, lowNibble);
         const __m256i nHigh = _mm256_and_si256(_mm256_srli_epi16(n, 4), lowNibble);
         const __m256i pairs =
@@ -152,8 +154,9 @@ __attribute__((target("avx2"))) size_t markAvx2(const char* block, size_t size, 
                              _mm256_and_si256(_mm256_shuffle_epi8(secondLow, nLow),
                                               _mm256_shuffle_epi8(secondHigh, nHigh)));
         c.candidates |= having(pairs, 31) << shift;
+      } else {
+        c.hashesAndQuotes |= having(classes, 48) << shift;
       }
-      if constexpr (kFor != MarksFor::kScan) c.hashesAndQuotes |= having(classes, 48) << shift;
       c.carriageReturns |= having(classes, 2) << shift;
     }
     store<kFor>(marks, at >> 6, c, returnBefore);
@@ -161,19 +164,99 @@ __attribute__((target("avx2"))) size_t markAvx2(const char* block, size_t size, 
   return at;
 }
 
+// The survey's kernels compare with each byte value they look for, and tell a lone line feed by
+// the byte before it, from a load one byte back: they begin at the block's second word, the
+// first being the plain form's. Measured with callgrind on the bench's log: 0.8 instructions a
+// byte, where the table lookups of the kernels above, which keep the specials apart, took 1.7.
+struct SurveyBits {
+  std::uint64_t ends;
+  std::uint64_t events;
+};
+
+template <bool kNameLines>
+inline SurveyBits surveySse2Part(const char* q) {
+  auto bits = [](__m128i x) {
+    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x)));
+  };
+  auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+  const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
+  const __m128i rare =
+      _mm_or_si128(_mm_or_si128(is(v, '#'), is(v, '"')),
+                   _mm_or_si128(is(v, '\0'), _mm_andnot_si128(is(before, '\r'), is(v, '\n'))));
+  const std::uint64_t ends = bits(_mm_or_si128(is(v, ','), is(v, '\r')));
+  if constexpr (!kNameLines) return {ends, bits(rare)};
+  return {ends, bits(_mm_or_si128(rare, _mm_and_si128(is(v, 'c'), is(next, 'a'))))};
+}
+
+template <bool kNameLines>
+size_t surveySse2(const char* block, size_t size, LogMarks& marks) {
+  size_t at = 64;
+  for (; at + 65 <= size; at += 64) {
+    const SurveyBits a = surveySse2Part<kNameLines>(block + at);
+    const SurveyBits b = surveySse2Part<kNameLines>(block + at + 16);
+    const SurveyBits c = surveySse2Part<kNameLines>(block + at + 32);
+    const SurveyBits d = surveySse2Part<kNameLines>(block + at + 48);
+    marks.ends[at >> 6] = a.ends | b.ends << 16 | c.ends << 32 | d.ends << 48;
+    marks.events[at >> 6] = a.events | b.events << 16 | c.events << 32 | d.events << 48;
+  }
+  return at;
+}
+
+__attribute__((target("avx2"))) inline __m256i equalBytes(__m256i x, char c) {
+  return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
+}
+
+__attribute__((target("avx2"))) inline std::uint64_t byteBits(__m256i x) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(x)));
+}
+
+template <bool kNameLines>
+__attribute__((target("avx2"))) inline SurveyBits surveyAvx2Part(const char* q) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
+  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q - 1));
+  const __m256i loneLineFeed = _mm256_andnot_si256(equalBytes(before, '\r'), equalBytes(v, '\n'));
+  const __m256i rare = _mm256_or_si256(_mm256_or_si256(equalBytes(v, '#'), equalBytes(v, '"')),
+                                       _mm256_or_si256(equalBytes(v, '\0'), loneLineFeed));
+  const std::uint64_t ends = byteBits(_mm256_or_si256(equalBytes(v, ','), equalBytes(v, '\r')));
+  if constexpr (!kNameLines) return {ends, byteBits(rare)};
+  const __m256i calledAt = _mm256_and_si256(equalBytes(v, 'c'), equalBytes(next, 'a'));
+  return {ends, byteBits(_mm256_or_si256(rare, calledAt))};
+}
+
+template <bool kNameLines>
+__attribute__((target("avx2"))) size_t surveyAvx2(const char* block, size_t size, LogMarks& marks) {
+  size_t at = 64;
+  for (; at + 65 <= size; at += 64) {
+    const SurveyBits low = surveyAvx2Part<kNameLines>(block + at);
+    const SurveyBits high = surveyAvx2Part<kNameLines>(block + at + 32);
+    marks.ends[at >> 6] = low.ends | high.ends << 32;
+    marks.events[at >> 6] = low.events | high.events << 32;
+  }
+  return at;
+}
+
 using Kernel = size_t (*)(const char*, size_t, LogMarks&);
 
 template <MarksFor kFor>
-Kernel fastestKernel() {
-  static const Kernel kernel = __builtin_cpu_supports("avx2") ? markAvx2<kFor> : markSse2<kFor>;
-  return kernel;
+Kernel kernelFor(VectorUnit unit) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool wide = avx2 && unit == VectorUnit::kWidest;
+  if constexpr (isSurvey(kFor)) {
+    constexpr bool kNameLines = kFor == MarksFor::kSurvey;
+    return wide ? surveyAvx2<kNameLines> : surveySse2<kNameLines>;
+  }
+  return wide ? markAvx2<kFor> : markSse2<kFor>;
 }
 #endif
 
 // Words enough for the block and one more, so that a search may look at the word after it.
 void resize(LogMarks& marks, size_t size) {
   const size_t words = size / 64 + 1;
-  for (auto* mask : {&marks.ends, &marks.specials, &marks.hashesAndQuotes, &marks.candidates}) {
+  for (auto* mask :
+       {&marks.ends, &marks.specials, &marks.hashesAndQuotes, &marks.candidates, &marks.events}) {
     mask->resize(words);
   }
 }
@@ -182,14 +265,17 @@ void resize(LogMarks& marks, size_t size) {
 template <MarksFor kFor>
 bool startsPair(char c, char next) {
   if constexpr (kFor == MarksFor::kSurvey) return c == 'c' && next == 'a';
+  if constexpr (kFor == MarksFor::kSkipSurvey) return false;
   return startsKeyword(c, next);
 }
 
-// Marks the bytes from `from` on, a whole word at a time from its start, one byte at a time.
+// Marks the words from the one that holds `from` up to `stopWord`, one byte at a time.
 template <MarksFor kFor>
-void markRest(const char* block, size_t from, size_t size, LogMarks& marks) {
-  std::uint64_t returnBefore = from > 0 && block[from - 1] == '\r';
-  for (size_t w = from >> 6; w < marks.ends.size(); ++w) {
+void markRest(const char* block, size_t from, size_t size, LogMarks& marks,
+              size_t stopWord = ~size_t{0}) {
+  const size_t first = from >> 6;
+  std::uint64_t returnBefore = first > 0 && block[first * 64 - 1] == '\r';
+  for (size_t w = first; w < marks.ends.size() && w < stopWord; ++w) {
     WordClasses c;
     for (size_t i = w * 64; i < size && i < w * 64 + 64; ++i) {
       const std::uint64_t bit = std::uint64_t{1} << (i & 63);
@@ -197,7 +283,8 @@ void markRest(const char* block, size_t from, size_t size, LogMarks& marks) {
       if (b == ',' || b == '\r') c.ends |= bit;
       if (b == '\r') c.carriageReturns |= bit;
       if (b == '\n') c.lineFeeds |= bit;
-      if (b == '\0' || b == '\x1A') c.nulsAndCtrlZs |= bit;
+      // The survey's bytes hold no Ctrl-Z: its source stops before one.
+      if (b == '\0' || (b == '\x1A' && !isSurvey(kFor))) c.nulsAndCtrlZs |= bit;
       if (b == '#' || b == '"') c.hashesAndQuotes |= bit;
       if (i + 1 < size && startsPair<kFor>(b, block[i + 1])) c.candidates |= bit;
     }
@@ -206,9 +293,11 @@ void markRest(const char* block, size_t from, size_t size, LogMarks& marks) {
 }
 
 template <MarksFor kFor>
-void markFast(const char* block, size_t size, LogMarks& marks) {
+void markFast(const char* block, size_t size, LogMarks& marks, [[maybe_unused]] VectorUnit unit) {
 #if MOSSWICK_X86
-  markRest<kFor>(block, fastestKernel<kFor>()(block, size, marks), size, marks);
+  if constexpr (isSurvey(kFor)) markRest<kFor>(block, 0, size, marks, 1);
+  const size_t at = kernelFor<kFor>(unit)(block, size, marks);
+  if (at <= size) markRest<kFor>(block, at, size, marks);
 #else
   markRest<kFor>(block, 0, size, marks);
 #endif
@@ -225,18 +314,22 @@ void LogMarks::markPlainly(const char* block, size_t size, MarksFor purpose) {
       return markRest<MarksFor::kSkip>(block, 0, size, *this);
     case MarksFor::kSurvey:
       return markRest<MarksFor::kSurvey>(block, 0, size, *this);
+    case MarksFor::kSkipSurvey:
+      return markRest<MarksFor::kSkipSurvey>(block, 0, size, *this);
   }
 }
 
-void LogMarks::mark(const char* block, size_t size, MarksFor purpose) {
+void LogMarks::mark(const char* block, size_t size, MarksFor purpose, VectorUnit unit) {
   resize(*this, size);
   switch (purpose) {
     case MarksFor::kScan:
-      return markFast<MarksFor::kScan>(block, size, *this);
+      return markFast<MarksFor::kScan>(block, size, *this, unit);
     case MarksFor::kSkip:
-      return markFast<MarksFor::kSkip>(block, size, *this);
+      return markFast<MarksFor::kSkip>(block, size, *this, unit);
     case MarksFor::kSurvey:
-      return markFast<MarksFor::kSurvey>(block, size, *this);
+      return markFast<MarksFor::kSurvey>(block, size, *this, unit);
+    case MarksFor::kSkipSurvey:
+      return markFast<MarksFor::kSkipSurvey>(block, size, *this, unit);
   }
 }
 

@@ -8,8 +8,10 @@ namespace mosswick {
 
 // What a block is marked for: the line scanner's items and keywords, the resume skip, which
 // passes over the items that cannot be caller headers, or the survey of the whole log, which
-// needs both.
-enum class MarksFor { kScan, kSkip, kSurvey };
+// looks at a few kinds of byte besides the ends, and while the skip reads, at fewer.
+enum class MarksFor { kScan, kSkip, kSurvey, kSkipSurvey };
+
+enum class VectorUnit { kWidest, kBaseline };
 
 // The bulk pass over one block of the callers log, as fast parsers of structured text do it:
 // bit masks of the block, bit i of word k standing for byte 64k + i. The item reader then cuts
@@ -19,19 +21,26 @@ enum class MarksFor { kScan, kSkip, kSurvey };
 struct LogMarks {
   // The bytes that end an unquoted item: comma and carriage return.
   std::vector<std::uint64_t> ends;
-  // The bytes that an item must go to the plain reader for: NUL, Ctrl-Z and a line feed that
-  // does not follow a carriage return (one that does ends the line with it).
+  // For the scan and the skip: the bytes that an item must go to the plain reader for: NUL,
+  // Ctrl-Z and a line feed that does not follow a carriage return (one that does ends the line
+  // with it).
   std::vector<std::uint64_t> specials;
   // For the scan: the bytes where the first two letters of a keyword stand ("ca", "Do", "Up",
-  // "Ex", "No", "of"); for the survey, those of "called at " alone. A pair that the block's
-  // last byte begins is not marked.
+  // "Ex", "No", "of"); a pair that the block's last byte begins is not marked.
   std::vector<std::uint64_t> candidates;
-  // For the skip and the survey: the bytes "#", which a caller header holds at column 8, and double
-  // quotes, which may begin a quoted item.
+  // For the skip: the bytes "#", which a caller header holds at column 8, and double quotes,
+  // which may begin a quoted item.
   std::vector<std::uint64_t> hashesAndQuotes;
+  // For the survey, besides the ends: every byte it looks at, NUL, a lone line feed, "#",
+  // double quotes and the "c" of "ca", where "called at " may begin (as candidates are, not at
+  // the block's last byte), which the skip's survey leaves out. Its bytes hold no Ctrl-Z:
+  // their source stops before one.
+  std::vector<std::uint64_t> events;
 
-  // Marks the block, with the widest vector unit the processor has.
-  void mark(const char* block, size_t size, MarksFor purpose);
+  // Marks the block with the vector unit: the widest the processor has (AVX2 where it has it),
+  // or the baseline of its kind (SSE2 on x86-64), which the tests hold to the plain form too.
+  void mark(const char* block, size_t size, MarksFor purpose,
+            VectorUnit unit = VectorUnit::kWidest);
   // The same, one byte at a time: the reference of the vector forms.
   void markPlainly(const char* block, size_t size, MarksFor purpose);
 };

@@ -61,21 +61,12 @@ bool isSpace(char c) {
 // the item ends that may cut the field short.
 constexpr std::array<bool, 256> plainNumberBytes() {
   std::array<bool, 256> plain{};
-  for (const char c : std::string_view("0123456789 \t\n\r,"))
+  for (const char c : std::string_view("0123456789 \t\n\r,")) {
     plain[static_cast<unsigned char>(c)] = true;
+  }
   return plain;
 }
 constexpr std::array<bool, 256> kPlainNumberByte = plainNumberBytes();
-
-// Whether a number field of `width` bytes from p, which ends there or at an item end, is
-// digits and blanks alone, which numericValue reads without an error and as at most 9999999.
-bool cannotRaise(const char* p, size_t available, size_t width) {
-  const size_t n = std::min(available, width);
-  for (size_t i = 0; i < n; ++i) {
-    if (!kPlainNumberByte[static_cast<unsigned char>(p[i])]) return false;
-  }
-  return true;
-}
 
 // A block of the log and, before it, the last bytes of the block before, which the tests of
 // its marks look back on. Positions are counted from the byte after the log's first item.
@@ -85,6 +76,67 @@ struct Stretch {
   size_t carried = 0;
   std::uint64_t begin = 0;
 };
+
+// The eight bytes from p as a word, the first the lowest; p + 8 must lie in the allocation.
+std::uint64_t wordAt(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
+
+// The high bit of each of the first n bytes of a word that is a digit, and of each that is
+// neither a digit nor a space, eight bytes at once.
+struct DigitBytes {
+  std::uint64_t digits;
+  std::uint64_t others;
+};
+
+DigitBytes digitBytes(std::uint64_t word, size_t n) {
+  const std::uint64_t counted =
+      n >= 8 ? kHighBits : kHighBits & ((std::uint64_t{1} << (8 * n)) - 1);
+  const std::uint64_t high = word & kHighBits;
+  // With the high bits cleared no byte carries into the next: a digit becomes 0 to 9, a space 16.
+  const std::uint64_t t = (word & ~kHighBits) ^ (0x30 * kEveryByte);
+  const std::uint64_t notDigit = (t + 0x76 * kEveryByte) | high;
+  const std::uint64_t notSpace = ((t ^ (0x10 * kEveryByte)) + 0x7F * kEveryByte) | high;
+  return {~notDigit & counted, notDigit & notSpace & counted};
+}
+
+// Whether a number field of `width` bytes from position at, which ends there or at an item end,
+// is digits and blanks alone, which numericValue reads without an error and as at most 9999999.
+// Digits and spaces are told eight bytes at once, the rest a byte at a time.
+bool cannotRaise(const Stretch& s, size_t at, size_t width) {
+  const size_t n = std::min(s.size - std::min(s.size, at), width);
+  if (at + 8 <= s.bytes.size() && digitBytes(wordAt(s.bytes.data() + at), n).others == 0) {
+    return true;
+  }
+  for (size_t i = at; i < at + n; ++i) {
+    if (!kPlainNumberByte[static_cast<unsigned char>(s.bytes[i])]) return false;
+  }
+  return true;
+}
+
+// The value of seven bytes from p that hold spaces and then digits only, the form of the log's
+// caller numbers, as numericValue reads them; none for any other bytes. The digits, the spaces
+// read as zeros after a zero put first, are summed by the multiplications of the eight-digit
+// conversion of fast parsers.
+std::optional<Single> rightAlignedNumber(const char* p) {
+  const std::uint64_t word = wordAt(p) & 0x00FFFFFFFFFFFFFF;
+  const DigitBytes bytes = digitBytes(word, kHeaderNumberWidth);
+  if (bytes.others != 0) return std::nullopt;
+  if (bytes.digits == 0) return 0;
+  const std::uint64_t fromFirstDigit = ~std::uint64_t{0} << __builtin_ctzll(bytes.digits);
+  if (bytes.digits != (kHighBits & 0x00FFFFFFFFFFFFFF & fromFirstDigit)) return std::nullopt;
+  std::uint64_t v = (((word | 0x0010101010101010) << 8) | 0x30) - 0x30 * kEveryByte;
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+       (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+      32;
+  return static_cast<Single>(static_cast<std::uint32_t>(v));
+}
 
 // A byte source over bytes in memory.
 class ViewSource : public ByteSource {
@@ -144,25 +196,20 @@ class QuickScan {
   QuickScanResult run(ByteSource& log, ScanState& state, CallerWindow& window);
 
  private:
-  // The outcome of the test of a "#": whether the marks settle it, and the caller number of a
-  // header.
-  struct HashTest {
-    bool settled = true;
-    std::optional<Single> number;
-  };
-
   bool readStretch(ByteSource& log);
   bool survey(bool atEnd);
   bool surveyEnds(size_t from, size_t to, bool atEnd);
-  bool surveyMarks(size_t from, size_t to, bool atEnd);
+  bool surveyEvents(size_t from, size_t to, bool atEnd);
+  bool surveyNameLines(size_t from, size_t to, bool atEnd);
   bool surveyMark(size_t p, bool atEnd);
   void takeHeader(Single number, std::uint64_t at);
   void report(size_t to);
   std::optional<size_t> itemStart(size_t p) const;
-  HashTest testHash(size_t p, bool atEnd) const;
+  bool surveyHash(size_t p, bool atEnd);
+  bool surveyAnyHash(size_t p, bool atEnd);
   bool quoteMayBeginItem(size_t p) const;
   bool speedMayRaise(size_t p, bool atEnd) const;
-  bool scanEnd(ScanState& state, CallerWindow& window, QuickScanResult& result);
+  bool scanEnd(ScanState& state, CallerWindow& window);
 
   bool skipping() const { return target_.skipRequested && !targetMet_; }
   Stretch& current() { return stretches_[stretchCount_ % kKeptBlocks]; }
@@ -203,12 +250,12 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
     // A read that fails is met again by the plain scan, at the item where it stands.
     return result;
   }
-  if (target_.skipRequested && !targetMet_) {
-    result.skipMissedTarget = true;
+  if (skipping()) {
+    result.outcome = QuickScanOutcome::kSkipMissedTarget;
     result.skipCallerNumber = skipNumber_;
-    display_.clearActivityLine();
+  } else if (scanEnd(state, window)) {
+    result.outcome = QuickScanOutcome::kSettled;
   }
-  result.settled = scanEnd(state, window, result);
   return result;
 }
 
@@ -234,43 +281,56 @@ bool QuickScan::readStretch(ByteSource& log) {
 
 bool QuickScan::survey(bool atEnd) {
   const Stretch& s = current();
-  marks_.mark(s.bytes.data(), s.size, MarksFor::kSurvey);
+  const bool skipped = skipping();
+  marks_.mark(s.bytes.data(), s.size, skipped ? MarksFor::kSkipSurvey : MarksFor::kSurvey);
   const size_t from = static_cast<size_t>(surveyed_ - s.begin);
   // The last bytes are surveyed with the next block, which they look ahead into.
   const size_t to = atEnd ? s.size : std::max(from, s.size - std::min(s.size, kLookAhead));
-  if (nextMark(marks_.specials.data(), from, to) != to) return false;
-  if (!surveyEnds(from, to, atEnd) || !surveyMarks(from, to, atEnd)) return false;
+  if (!surveyEnds(from, to, atEnd) || !surveyEvents(from, to, atEnd)) return false;
+  // The skip's marks leave out "called at ": after its target, the rest is searched for them.
+  if (skipped && !skipping() &&
+      !surveyNameLines(static_cast<size_t>(targetAt_ - s.begin), to, atEnd)) {
+    return false;
+  }
   surveyed_ = s.begin + to;
   report(to);
   return true;
 }
 
-// No item may come near the text limit: a word of marks with an end in it notes where the
-// last end may be at most, and one without tests the distance from there.
+// No item may come near the text limit: a word of marks with an end in it notes where the last
+// end may be at most, and one without measures from there.
 bool QuickScan::surveyEnds(size_t from, size_t to, bool atEnd) {
   const Stretch& s = current();
+  std::uint64_t lastEnd = lastEnd_;
+  bool tooLong = false;
   for (size_t w = from / 64; w * 64 < to; ++w) {
     const std::uint64_t wordEnd = s.begin + w * 64 + 64;
-    if (marks_.ends[w] != 0) {
-      lastEnd_ = wordEnd;
-    } else if (wordEnd - std::min(wordEnd, lastEnd_) > kLongestItem) {
-      return false;
-    }
+    lastEnd = marks_.ends[w] != 0 ? wordEnd : lastEnd;
+    tooLong |= wordEnd - std::min(wordEnd, lastEnd) > kLongestItem;
   }
+  lastEnd_ = lastEnd;
   const std::uint64_t end = s.begin + (atEnd ? s.size : to);
-  return end - std::min(end, lastEnd_) <= kLongestItem;
+  return !tooLong && end - std::min(end, lastEnd_) <= kLongestItem;
 }
 
-// Tests the double quotes, "#" and "called at " of the bytes, a word of marks at a time.
-bool QuickScan::surveyMarks(size_t from, size_t to, bool atEnd) {
+// The bytes the events stand for must settle what they may change.
+bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
   for (size_t w = from / 64; w * 64 < to; ++w) {
-    std::uint64_t marks = marks_.hashesAndQuotes[w] | marks_.candidates[w];
-    if (w == from / 64) marks &= ~std::uint64_t{0} << (from % 64);
-    for (; marks != 0; marks &= marks - 1) {
-      const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(marks));
+    std::uint64_t events = marks_.events[w];
+    if (w == from / 64) events &= ~std::uint64_t{0} << (from % 64);
+    for (; events != 0; events &= events - 1) {
+      const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
       if (p >= to) return true;
       if (!surveyMark(p, atEnd)) return false;
     }
+  }
+  return true;
+}
+
+bool QuickScan::surveyNameLines(size_t from, size_t to, bool atEnd) {
+  const std::string_view bytes(current().bytes.data(), current().size);
+  for (size_t p = bytes.find(kCalledAt, from); p < to; p = bytes.find(kCalledAt, p + 1)) {
+    if (speedMayRaise(p, atEnd)) return false;
   }
   return true;
 }
@@ -282,16 +342,17 @@ bool QuickScan::surveyMark(size_t p, bool atEnd) {
       return !quoteMayBeginItem(p);
     case 'c':
       return !speedMayRaise(p, atEnd);
-    default:
+    case '#':
       break;
+    default:
+      // A NUL or a lone line feed.
+      return false;
   }
   // Outside the skip a "#" matters only by a number that may raise an error.
-  if (!skipping() && cannotRaise(s.bytes.data() + p + 1, s.size - p - 1, kHeaderNumberWidth)) {
+  if (!skipping() && cannotRaise(s, p + 1, kHeaderNumberWidth)) {
     return true;
   }
-  const HashTest hash = testHash(p, atEnd);
-  if (hash.number) takeHeader(*hash.number, s.begin + p);
-  return hash.settled;
+  return surveyHash(p, atEnd);
 }
 
 void QuickScan::takeHeader(Single number, std::uint64_t at) {
@@ -338,28 +399,36 @@ std::optional<size_t> QuickScan::itemStart(size_t p) const {
   return std::nullopt;
 }
 
-QuickScan::HashTest QuickScan::testHash(size_t p, bool atEnd) const {
+// Takes the caller number of a header whose "#" stands at p; false when the marks do not settle
+// whether it is one or what its number is.
+bool QuickScan::surveyHash(size_t p, bool atEnd) {
   const Stretch& s = current();
   const char* b = s.bytes.data();
   // The common header: an item that begins seven bytes before "#", with a plain number after.
   if (p >= 8 && (b[p - 8] == '\n' || b[p - 8] == '\r' || b[p - 8] == ',') &&
       !isLeadingBlank(b[p - kHashColumn]) &&
       nextMark(marks_.ends.data(), p - kHashColumn, p) == p &&
-      p + 1 + kHeaderNumberWidth <= s.size &&
-      std::all_of(b + p + 1, b + p + 1 + kHeaderNumberWidth,
-                  [](char c) { return (c >= '0' && c <= '9') || c == ' '; })) {
-    return {true, numericValue(std::string_view(b + p + 1, kHeaderNumberWidth))};
+      p + 1 + kHeaderNumberWidth <= s.size && p + 9 <= s.bytes.size()) {
+    if (const std::optional<Single> number = rightAlignedNumber(b + p + 1)) {
+      takeHeader(*number, s.begin + p);
+      return true;
+    }
   }
+  return surveyAnyHash(p, atEnd);
+}
+
+bool QuickScan::surveyAnyHash(size_t p, bool atEnd) {
+  const Stretch& s = current();
+  const char* b = s.bytes.data();
   const std::optional<size_t> start = itemStart(p);
   if (!start) {
     // The item began further back: "#" is in column 8 only if all between is blank.
     const size_t low = p - std::min(p, kLookBehind);
-    const bool blank = p < kHashColumn || allAre(b + low, b + p - kHashColumn, isLeadingBlank);
-    return {!blank, std::nullopt};
+    return !(p < kHashColumn || allAre(b + low, b + p - kHashColumn, isLeadingBlank));
   }
   size_t first = *start;
   while (first < p && isLeadingBlank(b[first])) ++first;
-  if (first + kHashColumn != p) return {};
+  if (first + kHashColumn != p) return true;
   const size_t end = nextMark(marks_.ends.data(), p, s.size);
   std::string_view item;
   if (end < s.size || atEnd) {
@@ -368,13 +437,16 @@ QuickScan::HashTest QuickScan::testHash(size_t p, bool atEnd) const {
     // The item goes on past what is read: its trailing spaces reach into the number only if
     // all the rest is spaces.
     const size_t numberEnd = p + 1 + kHeaderNumberWidth;
-    if (allAre(b + numberEnd, b + s.size, isSpace)) return {false, std::nullopt};
+    if (allAre(b + numberEnd, b + s.size, isSpace)) return false;
     item = std::string_view(b + first, numberEnd - first);
   }
   try {
-    return {true, callerHeaderNumber(item)};
+    if (const std::optional<Single> number = callerHeaderNumber(item)) {
+      takeHeader(*number, s.begin + p);
+    }
+    return true;
   } catch (const NumberedError&) {
-    return {false, std::nullopt};
+    return false;
   }
 }
 
@@ -395,7 +467,7 @@ bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
   }
   const size_t fieldStart = p + kSpeedOffset;
   const size_t fieldEnd = fieldStart + kSpeedWidth;
-  if (fieldStart >= s.size || cannotRaise(b + fieldStart, s.size - fieldStart, kSpeedWidth)) {
+  if (fieldStart >= s.size || cannotRaise(s, fieldStart, kSpeedWidth)) {
     return false;
   }
   size_t end = nextMark(marks_.ends.data(), p, s.size);
@@ -417,7 +489,7 @@ bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
 
 // Scans the kept blocks from the first item boundary in them, or from where the scan begins
 // when they hold it.
-bool QuickScan::scanEnd(ScanState& state, CallerWindow& window, QuickScanResult& result) {
+bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
   const std::uint64_t oldest = stretchCount_ >= kKeptBlocks ? stretchCount_ - kKeptBlocks + 1 : 0;
   std::string kept;
   const std::uint64_t keptFrom =
@@ -429,10 +501,7 @@ bool QuickScan::scanEnd(ScanState& state, CallerWindow& window, QuickScanResult&
   // Where the scan begins, and its state there, when the kept bytes hold it.
   ScanState begun = state;
   std::optional<size_t> beginning;
-  if (result.skipMissedTarget) {
-    begun = ScanState{};
-    if (keptFrom == 0) beginning = 0;
-  } else if (targetMet_) {
+  if (targetMet_) {
     begun.visit.callerNumber = target_.targetNumber;
     if (targetAt_ >= keptFrom) {
       const size_t end = firstEnd(kept, static_cast<size_t>(targetAt_ - keptFrom));

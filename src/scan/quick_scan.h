@@ -9,20 +9,22 @@
 
 namespace mosswick {
 
-// What a quick scan of the log came to.
+// What a quick scan of the log came to. Unless it settled the log, the state and the window
+// are as they were and the log has been read some way: unsettled, it must be read again from
+// its start the plain way; when the skip met no target, it is read again as a run without a
+// skip reads it, as the plain skip would have it.
+enum class QuickScanOutcome { kUnsettled, kSettled, kSkipMissedTarget };
+
 struct QuickScanResult {
-  // Whether the log was settled. When it was not, the state and the window are as they were,
-  // the log has been read some way, and it must be read again from its start the plain way.
-  bool settled = false;
-  // The resume skip would have read the whole log without meeting its target; the window is
-  // then that of a scan of the whole log, and this is the caller number the skip read last.
-  bool skipMissedTarget = false;
+  QuickScanOutcome outcome = QuickScanOutcome::kUnsettled;
+  // For a skip that met no target: the caller number it read last.
   Single skipCallerNumber = 0;
 };
 
 // Does, from the item after the log's first on, what the resume skip and then the line scanner
 // on every further item do until the log ends, and gives the window and state they end with;
 // the display is told what it would show now and then, and at the end what it would show then.
+// A skip that meets no target ends at the log's end with nothing scanned.
 //
 // How: the bulk marks of each block are surveyed for the few things that make an item depend
 // on more than the bytes around it (a double quote that begins an item, a NUL, a lone line

@@ -52,18 +52,26 @@ ScanOutcome scanQuickly(const std::string& log, size_t block, Single resumeNumbe
   ScanOutcome outcome;
   outcome.state = startingState(resumeNumber);
   StringSource source(log, block);
+  StringSource again(log, block);
   try {
     startInfo(readTextItem(source), outcome.display);
   } catch (const NumberedError& error) {
     outcome.endedBy = error.code();
     return outcome;
   }
-  const QuickScanResult result = quickScan(source, deriveResumeTarget(resumeNumber), sysopSpeed,
-                                           outcome.state, outcome.window, outcome.display);
-  outcome.settled = result.settled;
+  QuickScanResult result = quickScan(source, deriveResumeTarget(resumeNumber), sysopSpeed,
+                                     outcome.state, outcome.window, outcome.display);
+  if (result.outcome == QuickScanOutcome::kSkipMissedTarget) {
+    outcome.skipMissedTarget = true;
+    outcome.skipCallerNumber = result.skipCallerNumber;
+    outcome.state = ScanState{};
+    outcome.display.clearActivityLine();
+    readTextItem(again);
+    result = quickScan(again, ResumeTarget{}, sysopSpeed, outcome.state, outcome.window,
+                       outcome.display);
+  }
+  outcome.settled = result.outcome == QuickScanOutcome::kSettled;
   outcome.endedBy = kInputPastEndOfFile;
-  outcome.skipMissedTarget = result.skipMissedTarget;
-  outcome.skipCallerNumber = result.skipCallerNumber;
   return outcome;
 }
 
