@@ -152,13 +152,15 @@ int main(int argc, char** argv) {
       {"wc -l", {"wc", "-l", log}, -1, false},
       {"grep -c \"off at \"", {"grep", "-c", "off at ", log}, -1, false},
   };
-  const auto times = bestOf(3, commands, large);
+  // Five rounds: on a shared machine the best of three still varied by a tenth.
+  constexpr int kRounds = 5;
+  const auto times = bestOf(kRounds, commands, large);
   const Measure smallRun = bestOf(1, {{"small", {program}, 0, false}}, small)[0];
 
   const double wc = times[4].seconds;
   const double grep = times[5].seconds;
-  std::printf("\n%u cores; best of 3 runs each, taken in turns\n",
-              std::thread::hardware_concurrency());
+  std::printf("\n%u cores; best of %d runs each, taken in turns\n",
+              std::thread::hardware_concurrency(), kRounds);
   std::printf("%-36s %9s %9s %9s %10s\n", "command (large log)", "seconds", "/ grep", "/ wc -l",
               "peak KiB");
   for (size_t i = 0; i < times.size(); ++i) {

@@ -232,7 +232,8 @@ void checkMarkedScan(const std::uint8_t* data, size_t size) {
       vector.mark(bytes.data(), bytes.size(), purpose, unit);
       require(vector.ends == plain.ends && vector.specials == plain.specials &&
               vector.candidates == plain.candidates &&
-              vector.hashesAndQuotes == plain.hashesAndQuotes && vector.events == plain.events);
+              vector.hashesAndQuotes == plain.hashesAndQuotes && vector.events == plain.events &&
+              vector.ctrlZ == plain.ctrlZ && vector.wordsWithoutEnd == plain.wordsWithoutEnd);
     }
   }
 

@@ -33,6 +33,8 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
           ASSERT_EQ(vector.candidates, plain.candidates) << size;
           ASSERT_EQ(vector.hashesAndQuotes, plain.hashesAndQuotes) << size;
           ASSERT_EQ(vector.events, plain.events) << size;
+          ASSERT_EQ(vector.ctrlZ, plain.ctrlZ) << size;
+          ASSERT_EQ(vector.wordsWithoutEnd, plain.wordsWithoutEnd) << size;
         }
       }
     }

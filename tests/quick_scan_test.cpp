@@ -101,6 +101,28 @@ TEST(QuickScan, ItemsCutAnywhereByCommasAndBlanksEndAsInThePlainScan) {
   }
 }
 
+// The skip compares a number written as the host writes it by its bytes, and reads any other.
+TEST(QuickScan, ASkipMeetsItsTargetWrittenInAnyForm) {
+  for (const char* target : {"   1225", "0001225", "1225   ", " 12 25 ", "1225.0 ", "1.225E3"}) {
+    SCOPED_TRACE(target);
+    LogBuilder log;
+    log.opening();
+    for (long n = 1200; n <= 1240; ++n) {
+      log.separator();
+      if (n == 1225) {
+        log.line(std::string("Caller #") + target + "   Node 1");
+      } else {
+        log.header(n);
+      }
+      log.name("GUS", "21:14:07", "03-15-94", "2400").logOff("GUS", "21:40:55");
+    }
+    for (const size_t block : {size_t{64}, size_t{65536}}) {
+      expectSameEnd(log.bytes(), block, 1235, block == 65536);
+      EXPECT_EQ(scanQuickly(log.bytes(), block, 1235).skipMissedTarget, false);
+    }
+  }
+}
+
 TEST(QuickScan, ACtrlZEndsTheLogThere) {
   const std::string log = visits(1, 30) + "\x1A" + visits(100, 5);
   for (const size_t block : {size_t{7}, size_t{4096}, size_t{65536}}) {

@@ -19,10 +19,9 @@ size_t ByteSource::readInto(char* dst, size_t capacity) {
   }
   if (ended_) return 0;
   const size_t got = readBlock(dst, std::min(capacity, buffer_.size()));
-  const void* ctrlZ = std::memchr(dst, kCtrlZ, got);
-  if (got == 0 || ctrlZ != nullptr) markEnded();
-  if (got != 0) ++blocksLoaded_;
-  return ctrlZ == nullptr ? got : static_cast<size_t>(static_cast<const char*>(ctrlZ) - dst);
+  if (got == 0) markEnded();
+  ++blocksLoaded_;
+  return got;
 }
 
 bool ByteSource::refill() {

@@ -48,8 +48,9 @@ class ByteSource {
   bool refill();
 
   // Moves up to a block of the next bytes to dst, which holds `capacity`, for a reader that
-  // keeps blocks of its own: the rest of the current block, or else a block read straight into
-  // dst. 0 at the end; the bytes stop before a Ctrl-Z.
+  // keeps blocks of its own and looks for a Ctrl-Z itself: the rest of the current block, which
+  // stops before one, or else a block read straight into dst as the file holds it, in which
+  // the log ends at its first Ctrl-Z. 0 at the end.
   size_t readInto(char* dst, size_t capacity);
   size_t blockSize() const { return buffer_.size(); }
 

@@ -50,6 +50,7 @@ template <MarksFor kFor>
     marks.hashesAndQuotes[word] = c.hashesAndQuotes;
   } else {
     marks.events[word] = specials | c.hashesAndQuotes | c.candidates;
+    marks.wordsWithoutEnd += c.ends == 0 ? 1 : 0;
   }
 }
 
@@ -164,24 +165,24 @@ __attribute__((target("avx2"))) size_t markAvx2(const char* block, size_t size, 
   return at;
 }
 
-// The survey's kernels compare with each byte value they look for, and tell a lone line feed by
-// the byte before it, from a load one byte back: they begin at the block's second word, the
-// first being the plain form's. Measured with callgrind on the bench's log: 0.8 instructions a
-// byte, where the table lookups of the kernels above, which keep the specials apart, took 1.7.
+// The survey's kernels compare with each byte value they look for, tell a lone line feed by the
+// byte before it, from a load one byte back, and note whether the block holds a Ctrl-Z, which
+// the plain reader's source looks for in a pass of its own. Measured with callgrind on the bench's
+// log: 0.8 instructions a byte, where the table lookups of the kernels above, which keep the
+// specials apart, took 1.7.
 struct SurveyBits {
   std::uint64_t ends;
   std::uint64_t events;
 };
 
+// The marks of 16 bytes v, given the bytes one after and one before them.
 template <bool kNameLines>
-inline SurveyBits surveySse2Part(const char* q) {
+inline SurveyBits surveySse2Part(__m128i v, __m128i next, __m128i before, __m128i& ctrlZs) {
   auto bits = [](__m128i x) {
     return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x)));
   };
   auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-  const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
-  const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q - 1));
+  ctrlZs = _mm_or_si128(ctrlZs, is(v, '\x1A'));
   const __m128i rare =
       _mm_or_si128(_mm_or_si128(is(v, '#'), is(v, '"')),
                    _mm_or_si128(is(v, '\0'), _mm_andnot_si128(is(before, '\r'), is(v, '\n'))));
@@ -190,17 +191,32 @@ inline SurveyBits surveySse2Part(const char* q) {
   return {ends, bits(_mm_or_si128(rare, _mm_and_si128(is(v, 'c'), is(next, 'a'))))};
 }
 
+inline __m128i load16(const char* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
 template <bool kNameLines>
 size_t surveySse2(const char* block, size_t size, LogMarks& marks) {
-  size_t at = 64;
+  __m128i ctrlZs = _mm_setzero_si128();
+  size_t at = 0;
   for (; at + 65 <= size; at += 64) {
-    const SurveyBits a = surveySse2Part<kNameLines>(block + at);
-    const SurveyBits b = surveySse2Part<kNameLines>(block + at + 16);
-    const SurveyBits c = surveySse2Part<kNameLines>(block + at + 32);
-    const SurveyBits d = surveySse2Part<kNameLines>(block + at + 48);
-    marks.ends[at >> 6] = a.ends | b.ends << 16 | c.ends << 32 | d.ends << 48;
+    const char* q = block + at;
+    const __m128i v = load16(q);
+    // Before the block's first byte stands none: a NUL in its place is no carriage return.
+    const __m128i before = at == 0 ? _mm_slli_si128(v, 1) : load16(q - 1);
+    const SurveyBits a = surveySse2Part<kNameLines>(v, load16(q + 1), before, ctrlZs);
+    const SurveyBits b =
+        surveySse2Part<kNameLines>(load16(q + 16), load16(q + 17), load16(q + 15), ctrlZs);
+    const SurveyBits c =
+        surveySse2Part<kNameLines>(load16(q + 32), load16(q + 33), load16(q + 31), ctrlZs);
+    const SurveyBits d =
+        surveySse2Part<kNameLines>(load16(q + 48), load16(q + 49), load16(q + 47), ctrlZs);
+    const std::uint64_t ends = a.ends | b.ends << 16 | c.ends << 32 | d.ends << 48;
+    marks.ends[at >> 6] = ends;
     marks.events[at >> 6] = a.events | b.events << 16 | c.events << 32 | d.events << 48;
+    marks.wordsWithoutEnd += ends == 0 ? 1 : 0;
   }
+  marks.ctrlZ = marks.ctrlZ || _mm_movemask_epi8(ctrlZs) != 0;
   return at;
 }
 
@@ -212,11 +228,15 @@ __attribute__((target("avx2"))) inline std::uint64_t byteBits(__m256i x) {
   return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(x)));
 }
 
+__attribute__((target("avx2"))) inline __m256i load32(const char* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// The marks of 32 bytes v, given the bytes one after and one before them.
 template <bool kNameLines>
-__attribute__((target("avx2"))) inline SurveyBits surveyAvx2Part(const char* q) {
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
-  const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q - 1));
+__attribute__((target("avx2"))) inline SurveyBits surveyAvx2Part(__m256i v, __m256i next,
+                                                                 __m256i before, __m256i& ctrlZs) {
+  ctrlZs = _mm256_or_si256(ctrlZs, equalBytes(v, '\x1A'));
   const __m256i loneLineFeed = _mm256_andnot_si256(equalBytes(before, '\r'), equalBytes(v, '\n'));
   const __m256i rare = _mm256_or_si256(_mm256_or_si256(equalBytes(v, '#'), equalBytes(v, '"')),
                                        _mm256_or_si256(equalBytes(v, '\0'), loneLineFeed));
@@ -228,13 +248,28 @@ __attribute__((target("avx2"))) inline SurveyBits surveyAvx2Part(const char* q) 
 
 template <bool kNameLines>
 __attribute__((target("avx2"))) size_t surveyAvx2(const char* block, size_t size, LogMarks& marks) {
-  size_t at = 64;
+  std::uint64_t* ends = marks.ends.data();
+  std::uint64_t* events = marks.events.data();
+  __m256i ctrlZs = _mm256_setzero_si256();
+  size_t withoutEnd = 0;
+  size_t at = 0;
   for (; at + 65 <= size; at += 64) {
-    const SurveyBits low = surveyAvx2Part<kNameLines>(block + at);
-    const SurveyBits high = surveyAvx2Part<kNameLines>(block + at + 32);
-    marks.ends[at >> 6] = low.ends | high.ends << 32;
-    marks.events[at >> 6] = low.events | high.events << 32;
+    const char* q = block + at;
+    const __m256i v = load32(q);
+    // Before the block's first byte stands none: the bytes of v moved up by one, a NUL in front,
+    // which is no carriage return.
+    const __m256i before =
+        at == 0 ? _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15) : load32(q - 1);
+    const SurveyBits low = surveyAvx2Part<kNameLines>(v, load32(q + 1), before, ctrlZs);
+    const SurveyBits high =
+        surveyAvx2Part<kNameLines>(load32(q + 32), load32(q + 33), load32(q + 31), ctrlZs);
+    const std::uint64_t word = low.ends | high.ends << 32;
+    ends[at >> 6] = word;
+    events[at >> 6] = low.events | high.events << 32;
+    withoutEnd += word == 0 ? 1 : 0;
   }
+  marks.wordsWithoutEnd += withoutEnd;
+  marks.ctrlZ = marks.ctrlZ || byteBits(ctrlZs) != 0;
   return at;
 }
 
@@ -254,6 +289,8 @@ Kernel kernelFor(VectorUnit unit) {
 
 // Words enough for the block and one more, so that a search may look at the word after it.
 void resize(LogMarks& marks, size_t size) {
+  marks.ctrlZ = false;
+  marks.wordsWithoutEnd = 0;
   const size_t words = size / 64 + 1;
   for (auto* mask :
        {&marks.ends, &marks.specials, &marks.hashesAndQuotes, &marks.candidates, &marks.events}) {
@@ -269,13 +306,12 @@ bool startsPair(char c, char next) {
   return startsKeyword(c, next);
 }
 
-// Marks the words from the one that holds `from` up to `stopWord`, one byte at a time.
+// Marks the bytes from `from` on, a whole word at a time from its start, one byte at a time.
 template <MarksFor kFor>
-void markRest(const char* block, size_t from, size_t size, LogMarks& marks,
-              size_t stopWord = ~size_t{0}) {
+void markRest(const char* block, size_t from, size_t size, LogMarks& marks) {
   const size_t first = from >> 6;
   std::uint64_t returnBefore = first > 0 && block[first * 64 - 1] == '\r';
-  for (size_t w = first; w < marks.ends.size() && w < stopWord; ++w) {
+  for (size_t w = first; w < marks.ends.size(); ++w) {
     WordClasses c;
     for (size_t i = w * 64; i < size && i < w * 64 + 64; ++i) {
       const std::uint64_t bit = std::uint64_t{1} << (i & 63);
@@ -283,8 +319,9 @@ void markRest(const char* block, size_t from, size_t size, LogMarks& marks,
       if (b == ',' || b == '\r') c.ends |= bit;
       if (b == '\r') c.carriageReturns |= bit;
       if (b == '\n') c.lineFeeds |= bit;
-      // The survey's bytes hold no Ctrl-Z: its source stops before one.
+      // The survey notes a Ctrl-Z apart: the log ends there.
       if (b == '\0' || (b == '\x1A' && !isSurvey(kFor))) c.nulsAndCtrlZs |= bit;
+      if (isSurvey(kFor) && b == '\x1A') marks.ctrlZ = true;
       if (b == '#' || b == '"') c.hashesAndQuotes |= bit;
       if (i + 1 < size && startsPair<kFor>(b, block[i + 1])) c.candidates |= bit;
     }
@@ -295,7 +332,6 @@ void markRest(const char* block, size_t from, size_t size, LogMarks& marks,
 template <MarksFor kFor>
 void markFast(const char* block, size_t size, LogMarks& marks, [[maybe_unused]] VectorUnit unit) {
 #if MOSSWICK_X86
-  if constexpr (isSurvey(kFor)) markRest<kFor>(block, 0, size, marks, 1);
   const size_t at = kernelFor<kFor>(unit)(block, size, marks);
   if (at <= size) markRest<kFor>(block, at, size, marks);
 #else

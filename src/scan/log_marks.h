@@ -33,9 +33,12 @@ struct LogMarks {
   std::vector<std::uint64_t> hashesAndQuotes;
   // For the survey, besides the ends: every byte it looks at, NUL, a lone line feed, "#",
   // double quotes and the "c" of "ca", where "called at " may begin (as candidates are, not at
-  // the block's last byte), which the skip's survey leaves out. Its bytes hold no Ctrl-Z:
-  // their source stops before one.
+  // the block's last byte), which the skip's survey leaves out.
   std::vector<std::uint64_t> events;
+  // For the survey: whether the block holds a Ctrl-Z, where the log ends, and how many words
+  // of ends are 0.
+  bool ctrlZ = false;
+  size_t wordsWithoutEnd = 0;
 
   // Marks the block with the vector unit: the widest the processor has (AVX2 where it has it),
   // or the baseline of its kind (SSE2 on x86-64), which the tests hold to the plain form too.

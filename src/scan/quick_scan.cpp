@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -119,18 +120,40 @@ bool cannotRaise(const Stretch& s, size_t at, size_t width) {
   return true;
 }
 
-// The value of seven bytes from p that hold spaces and then digits only, the form of the log's
-// caller numbers, as numericValue reads them; none for any other bytes. The digits, the spaces
-// read as zeros after a zero put first, are summed by the multiplications of the eight-digit
-// conversion of fast parsers.
-std::optional<Single> rightAlignedNumber(const char* p) {
-  const std::uint64_t word = wordAt(p) & 0x00FFFFFFFFFFFFFF;
-  const DigitBytes bytes = digitBytes(word, kHeaderNumberWidth);
-  if (bytes.others != 0) return std::nullopt;
-  if (bytes.digits == 0) return 0;
-  const std::uint64_t fromFirstDigit = ~std::uint64_t{0} << __builtin_ctzll(bytes.digits);
-  if (bytes.digits != (kHighBits & 0x00FFFFFFFFFFFFFF & fromFirstDigit)) return std::nullopt;
-  std::uint64_t v = (((word | 0x0010101010101010) << 8) | 0x30) - 0x30 * kEveryByte;
+constexpr std::uint64_t kSevenBytes = 0x00FFFFFFFFFFFFFF;
+
+// The seven bytes of a caller header's number field from p, as a word.
+std::uint64_t numberField(const char* p) {
+  return wordAt(p) & kSevenBytes;
+}
+
+// Whether a number field holds a caller number as the host writes it: digits after spaces,
+// the first no 0 unless it is the only one. Two such fields hold the same number only when
+// they are the same bytes, so the skip compares the bytes.
+bool isWrittenNumber(std::uint64_t field) {
+  const DigitBytes bytes = digitBytes(field, kHeaderNumberWidth);
+  if (bytes.others != 0 || bytes.digits == 0) return false;
+  const unsigned firstBit = static_cast<unsigned>(__builtin_ctzll(bytes.digits)) - 7;
+  if (bytes.digits != (kHighBits & kSevenBytes & (~std::uint64_t{0} << firstBit))) return false;
+  return firstBit == 48 || ((field >> firstBit) & 0xFF) != '0';
+}
+
+// The field of a number as the host writes it; none, ~0, for a number it cannot write.
+std::uint64_t writtenNumber(Single number) {
+  if (!(number >= 0 && number <= 9999999) ||
+      number != static_cast<Single>(static_cast<long>(number))) {
+    return ~std::uint64_t{0};
+  }
+  char text[kHeaderNumberWidth + 2];
+  std::snprintf(text, sizeof text, "%7ld", static_cast<long>(number));
+  return numberField(text);
+}
+
+// The value of a number field that holds spaces and then digits only, as numericValue reads it.
+// The digits, the spaces read as zeros after a zero put first, are summed by the
+// multiplications of the eight-digit conversion of fast parsers.
+Single valueOfWrittenNumber(std::uint64_t field) {
+  std::uint64_t v = (((field | 0x0010101010101010) << 8) | 0x30) - 0x30 * kEveryByte;
   v = v * 10 + (v >> 8);
   v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
        (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
@@ -203,6 +226,9 @@ class QuickScan {
   bool surveyNameLines(size_t from, size_t to, bool atEnd);
   bool surveyMark(size_t p, bool atEnd);
   void takeHeader(Single number, std::uint64_t at);
+  void takeHeader(std::uint64_t field, std::uint64_t at);
+  void meetTarget(std::uint64_t at);
+  Single skipNumber();
   void report(size_t to);
   std::optional<size_t> itemStart(size_t p) const;
   bool surveyHash(size_t p, bool atEnd);
@@ -224,10 +250,15 @@ class QuickScan {
   // Where the survey has come to, and the end of the last word of marks that held an item end.
   std::uint64_t surveyed_ = 0;
   std::uint64_t lastEnd_ = 0;
-  // The resume skip's caller number, and where its target's "#" stands once met.
+  // The resume skip's caller number, read, or as the field of a number the host writes when
+  // that is not kNoField; the target's field; and where its "#" stands once met.
+  static constexpr std::uint64_t kNoField = ~std::uint64_t{0};
   Single skipNumber_ = 0;
+  std::uint64_t skipField_ = kNoField;
+  std::uint64_t targetField_ = kNoField;
   bool targetMet_ = false;
   std::uint64_t targetAt_ = 0;
+  bool endedAtCtrlZ_ = false;
   // The scan of the last bytes of a block, for the display, with what it showed last.
   ScanState reportState_;
   CallerWindow reportWindow_;
@@ -239,11 +270,12 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
   // A survey leaves at most the look-ahead unsurveyed, which the next block carries.
   for (Stretch& s : stretches_) s.bytes.resize(kLookBehind + kLookAhead + log.blockSize());
   skipNumber_ = state.visit.callerNumber;
+  targetField_ = writtenNumber(target_.targetNumber);
   try {
     for (;;) {
       const bool more = readStretch(log);
       if (!survey(!more)) return result;
-      if (!more) break;
+      if (!more || endedAtCtrlZ_) break;
       ++stretchCount_;
     }
   } catch (const NumberedError&) {
@@ -252,7 +284,7 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
   }
   if (skipping()) {
     result.outcome = QuickScanOutcome::kSkipMissedTarget;
-    result.skipCallerNumber = skipNumber_;
+    result.skipCallerNumber = skipNumber();
   } else if (scanEnd(state, window)) {
     result.outcome = QuickScanOutcome::kSettled;
   }
@@ -280,9 +312,16 @@ bool QuickScan::readStretch(ByteSource& log) {
 }
 
 bool QuickScan::survey(bool atEnd) {
-  const Stretch& s = current();
+  Stretch& s = current();
   const bool skipped = skipping();
   marks_.mark(s.bytes.data(), s.size, skipped ? MarksFor::kSkipSurvey : MarksFor::kSurvey);
+  if (marks_.ctrlZ) {
+    // The log ends at the Ctrl-Z, which the carried bytes do not hold.
+    const void* ctrlZ =
+        std::memchr(s.bytes.data() + s.carried, ByteSource::kCtrlZ, s.size - s.carried);
+    s.size = static_cast<size_t>(static_cast<const char*>(ctrlZ) - s.bytes.data());
+    atEnd = endedAtCtrlZ_ = true;
+  }
   const size_t from = static_cast<size_t>(surveyed_ - s.begin);
   // The last bytes are surveyed with the next block, which they look ahead into.
   const size_t to = atEnd ? s.size : std::max(from, s.size - std::min(s.size, kLookAhead));
@@ -297,27 +336,46 @@ bool QuickScan::survey(bool atEnd) {
   return true;
 }
 
-// No item may come near the text limit: a word of marks with an end in it notes where the last
-// end may be at most, and one without measures from there.
+// No item may come near the text limit. A word of marks without an item end is at most as far
+// from the last end before it as all the words without one in the bytes, and those before
+// them since the last end: where that is within the limit, as it is in a log of lines, only the
+// last end is looked for; else each word is measured.
 bool QuickScan::surveyEnds(size_t from, size_t to, bool atEnd) {
   const Stretch& s = current();
-  std::uint64_t lastEnd = lastEnd_;
-  bool tooLong = false;
-  for (size_t w = from / 64; w * 64 < to; ++w) {
-    const std::uint64_t wordEnd = s.begin + w * 64 + 64;
-    lastEnd = marks_.ends[w] != 0 ? wordEnd : lastEnd;
-    tooLong |= wordEnd - std::min(wordEnd, lastEnd) > kLongestItem;
+  const std::uint64_t* ends = marks_.ends.data();
+  const size_t first = from / 64;
+  const size_t words = (to + 63) / 64;
+  // The words of the whole block, a bound for those of the bytes.
+  const size_t without = marks_.wordsWithoutEnd;
+  const std::uint64_t start = s.begin + first * 64;
+  const std::uint64_t before = start - std::min(start, lastEnd_);
+  if (before + 64 * without > kLongestItem) {
+    for (size_t w = first; w < words; ++w) {
+      const std::uint64_t wordEnd = s.begin + w * 64 + 64;
+      if (ends[w] != 0) {
+        lastEnd_ = wordEnd;
+      } else if (wordEnd - std::min(wordEnd, lastEnd_) > kLongestItem) {
+        return false;
+      }
+    }
+  } else {
+    size_t last = words;
+    while (last > first && ends[last - 1] == 0) --last;
+    if (last > first) lastEnd_ = s.begin + last * 64;
   }
-  lastEnd_ = lastEnd;
   const std::uint64_t end = s.begin + (atEnd ? s.size : to);
-  return !tooLong && end - std::min(end, lastEnd_) <= kLongestItem;
+  return end - std::min(end, lastEnd_) <= kLongestItem;
 }
 
 // The bytes the events stand for must settle what they may change.
 bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
-  for (size_t w = from / 64; w * 64 < to; ++w) {
-    std::uint64_t events = marks_.events[w];
-    if (w == from / 64) events &= ~std::uint64_t{0} << (from % 64);
+  const std::uint64_t* marks = marks_.events.data();
+  const size_t first = from / 64;
+  const size_t words = (to + 63) / 64;
+  for (size_t w = first; w < words; ++w) {
+    std::uint64_t events = marks[w];
+    if (events == 0) continue;
+    if (w == first) events &= ~std::uint64_t{0} << (from % 64);
     for (; events != 0; events &= events - 1) {
       const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
       if (p >= to) return true;
@@ -358,19 +416,37 @@ bool QuickScan::surveyMark(size_t p, bool atEnd) {
 void QuickScan::takeHeader(Single number, std::uint64_t at) {
   if (!skipping()) return;
   skipNumber_ = number;
-  if (number == target_.targetNumber) {
-    targetMet_ = true;
-    targetAt_ = at;
-    display_.showSkipProgress();
-    display_.clearActivityLine();
-  }
+  skipField_ = kNoField;
+  if (number == target_.targetNumber) meetTarget(at);
+}
+
+// The same for a number as the host writes it: its bytes are compared with the target's, and
+// read only when the number is shown. Measured with callgrind on the bench's log: a resume run
+// took 1.4 instructions a byte, where reading every header's number took 1.5.
+inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
+  if (!skipping()) return;
+  skipField_ = field;
+  if (field == targetField_) meetTarget(at);
+}
+
+void QuickScan::meetTarget(std::uint64_t at) {
+  targetMet_ = true;
+  targetAt_ = at;
+  display_.showSkipProgress();
+  display_.clearActivityLine();
+}
+
+Single QuickScan::skipNumber() {
+  if (skipField_ != kNoField) skipNumber_ = valueOfWrittenNumber(skipField_);
+  skipField_ = kNoField;
+  return skipNumber_;
 }
 
 // Shows what the plain skip or scan would show at the end of the bytes surveyed.
 void QuickScan::report(size_t to) {
   if (skipping()) {
     display_.showSkipProgress();
-    display_.showSearchNumber(skipNumber_);
+    display_.showSearchNumber(skipNumber());
     return;
   }
   if (stretchCount_ % kBlocksPerReport != 0) return;
@@ -409,8 +485,8 @@ bool QuickScan::surveyHash(size_t p, bool atEnd) {
       !isLeadingBlank(b[p - kHashColumn]) &&
       nextMark(marks_.ends.data(), p - kHashColumn, p) == p &&
       p + 1 + kHeaderNumberWidth <= s.size && p + 9 <= s.bytes.size()) {
-    if (const std::optional<Single> number = rightAlignedNumber(b + p + 1)) {
-      takeHeader(*number, s.begin + p);
+    if (const std::uint64_t field = numberField(b + p + 1); isWrittenNumber(field)) {
+      takeHeader(field, s.begin + p);
       return true;
     }
   }
