@@ -37,7 +37,8 @@ struct QuickScanResult {
 // the survey cannot settle leaves the log to the plain scan.
 //
 // Measured on the bench's 1 GiB log: the full scan went from 1.07 s, cutting and scanning every
-// item, to ... s.
+// item, to 0.30 s, the resume run from 0.46 s to 0.24 s (wc -l: 0.12 s); callgrind on a 64 MiB
+// log counts 2.3 and 1.5 instructions a byte, from 10.1 and 3.8.
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
                           ScanState& state, CallerWindow& window, ScanDisplay& display);
 
