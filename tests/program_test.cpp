@@ -36,6 +36,15 @@ TEST_F(ProgramTest, AFirstRunCreatesTheSettingsAndWritesBothBulletins) {
                                                  "SF/WORK/CALLERS.LOG", "SF/WORK/MOSSWICK.CFG"}));
 }
 
+// Standard error, here a pipe as under cron, gets one line for a log that cannot be read.
+TEST_F(ProgramTest, ALogThatCannotBeReadIsNoticedOnStandardError) {
+  const auto result = runProgramOn(drive.path(), "2>&1");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            "mosswick: C:\\SF\\WORK\\CALLERS.LOG: not found; the bulletins show no visits\n");
+  EXPECT_NE(plain().find("No Record"), std::string::npos);
+}
+
 TEST_F(ProgramTest, AMissingDisplayDirectoryEndsWithTheFatalReportAndItsCode) {
   std::filesystem::remove(display());
   const auto result = runProgramOn(drive.path());

@@ -38,7 +38,9 @@ class RunSequenceTest : public ::testing::Test {
 
   int run() {
     output.clear();
+    notices.clear();
     Platform platform{disk, clock, [this](std::string_view bytes) { output += bytes; }};
+    platform.writeNotice = [this](std::string_view line) { notices += line; };
     return runProgram(platform);
   }
 
@@ -56,6 +58,7 @@ class RunSequenceTest : public ::testing::Test {
   MemoryFileSystem disk;
   FixedClock clock;
   std::string output;
+  std::string notices;
 };
 
 struct ConfigCase {
@@ -258,6 +261,33 @@ TEST_F(RunSequenceTest, AnOverflowingSpeedEndsTheScanWithTheWindowAsItWas) {
   const std::string plain = *disk.file(kPlain);
   EXPECT_EQ(plain.find("BOB"), std::string::npos);
   EXPECT_EQ(crlfLines(plain)[6].substr(0, 12), "  \xB3   000000");
+}
+
+// A run from cron tells on standard error why its bulletins show no visits, or why it read the
+// log twice; a run that reads its log as asked says nothing.
+TEST_F(RunSequenceTest, ALogThatCannotBeReadOrASkipThatMissesIsNoticed) {
+  const std::string log = "C:\\SF\\WORK\\CALLERS.LOG";
+  disk.setFile(kConfig, valuesFile("0"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(notices, "mosswick: " + log + ": not found; the bulletins show no visits\n");
+  disk.setFile(kConfig, crlf({"B", "C:\\SF\\NONE", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS",
+                              "BULLET1.CLR", "0"}));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(notices,
+            "mosswick: C:\\SF\\NONE\\CALLERS.LOG: its directory is not found; the bulletins show "
+            "no visits\n");
+  LogBuilder visits;
+  visits.opening();
+  for (long n = 1220; n <= 1235; ++n) visits.visit(n, "CALLER");
+  disk.setFile(kLog, visits.bytes());
+  disk.setFile(kConfig, valuesFile("9999"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(notices, "mosswick: " + log +
+                         ": the resume skip found no caller 9989; the log was read again from its "
+                         "start\n");
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(notices, "");
+  EXPECT_EQ(output, "");
 }
 
 TEST_F(RunSequenceTest, AMissingOrEmptyLogGivesPlaceholderRows) {

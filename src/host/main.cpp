@@ -28,6 +28,10 @@ void writeStandardOutput(std::string_view bytes) {
   std::fflush(stdout);
 }
 
+void writeStandardError(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 void writeTerminal(std::string_view bytes) {
   mosswick::SignalCleanup::terminalInUse();
   writeStandardOutput(bytes);
@@ -66,5 +70,6 @@ int main(int argc, char** argv) {
   mosswick::Platform platform{fileSystem, clock, writeStandardOutput,
                               ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO),
                               painter ? &*painter : nullptr};
+  if (!::isatty(STDERR_FILENO)) platform.writeNotice = writeStandardError;
   return mosswick::runProgram(platform);
 }

@@ -19,6 +19,9 @@ struct Platform {
   bool onConsole = false;
   // Draws the screen on a terminal; none when standard output is not one.
   ScreenPainter* painter = nullptr;
+  // Writes a line to standard error, for a run that nobody watches; none when standard error is
+  // a terminal, which the status screen owns.
+  std::function<void(std::string_view)> writeNotice = nullptr;
 };
 
 }  // namespace mosswick

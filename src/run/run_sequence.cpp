@@ -6,6 +6,7 @@
 #include "base/channel_table.h"
 #include "base/fatal_report.h"
 #include "base/item_reader.h"
+#include "base/number_text.h"
 #include "bulletin/bulletin_writer.h"
 #include "config/config_file.h"
 #include "run/painting_display.h"
@@ -18,6 +19,26 @@
 
 namespace mosswick {
 namespace {
+
+// Why a callers log cannot be read, in the words of a notice.
+std::string unreadableReason(int code) {
+  switch (code) {
+    case kFileNotFound:
+      return "not found";
+    case kPathNotFound:
+      return "its directory is not found";
+    case kPathFileAccessError:
+      return "not a regular file, or not allowed to be read";
+    default:
+      return std::string(errorMessage(code));
+  }
+}
+
+// The digits of a number's text, without the space a positive number's text begins with.
+std::string numberDigits(Single number) {
+  const Text text = numberText(number);
+  return std::string(text.substr(text.find_first_not_of(' ')));
+}
 
 constexpr int kLogChannel = 1;
 
@@ -86,12 +107,29 @@ class RunSequence {
     } catch (const NumberedError&) {
       // The scan has no end of its own: reading past the log's end, or any other error, ends it.
     }
+    if (skipMissedTarget_) {
+      notice(logPath() + ": the resume skip found no caller " + numberDigits(target_.targetNumber) +
+             "; the log was read again from its start");
+    }
     paintNow();
   }
 
+  Text logPath() const { return join(config_.workDirectory, "\\CALLERS.LOG"); }
+
+  // A line for the sysop of a run that nobody watches, who would not learn otherwise why the
+  // bulletins show what they show.
+  void notice(const std::string& text) {
+    if (platform_.writeNotice) platform_.writeNotice("mosswick: " + text + "\n");
+  }
+
   void scanLog() {
-    const Text logPath = join(config_.workDirectory, "\\CALLERS.LOG");
-    channels_.openInput(logPath, kLogChannel);
+    const Text logPath = this->logPath();
+    try {
+      channels_.openInput(logPath, kLogChannel);
+    } catch (const NumberedError& error) {
+      notice(logPath + ": " + unreadableReason(error.code()) + "; the bulletins show no visits");
+      throw;
+    }
     startInfo(readTextItem(channels_.input(kLogChannel), scratch_), display_);
     if (scanQuickly(logPath)) return;
     // What the quick scan could not settle is read again from the start, item by item.
