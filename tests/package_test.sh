@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Makes the Debian package from a build tree, installs it into a scratch root with dpkg -x and
+# runs the installed program on the example drive the package carries: its bulletins must be
+# those of the built program on the same drive.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+(cd "$scratch" && cpack -G DEB -B "$scratch/package" --config "$build/CPackConfig.cmake" >/dev/null)
+dpkg -x "$scratch"/package/mosswick_*.deb "$scratch/root"
+installed="$scratch/root/usr/bin/mosswick"
+examples="$scratch/root/usr/share/doc/mosswick/examples/drive_c"
+test -x "$installed"
+test -f "$scratch/root/usr/share/man/man1/mosswick.1"
+test -f "$examples/SF/WORK/CALLERS.LOG"
+cp -r "$examples" "$scratch/by-package"
+cp -r "$examples" "$scratch/by-build"
+MOSSWICK_DRIVE_C="$scratch/by-package" "$installed" </dev/null >/dev/null
+MOSSWICK_DRIVE_C="$scratch/by-build" "$build/mosswick" </dev/null >/dev/null
+for file in SF/DISPLAY/BULLET1.BBS SF/DISPLAY/BULLET1.CLR SF/WORK/MOSSWICK.CFG; do
+  cmp "$scratch/by-package/$file" "$scratch/by-build/$file"
+done
+"$installed" --version | grep -q "^mosswick "
+echo "the package installs and runs"
