@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -8,6 +6,7 @@
 #include "host/host_file_system.h"
 #include "host/run_lock.h"
 #include "host/signal_cleanup.h"
+#include "host/standard_streams.h"
 #include "host/system_clock.h"
 #include "host/terminal_painter.h"
 #include "run/run_sequence.h"
@@ -61,15 +60,16 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  const mosswick::StandardStreams streams;
   const mosswick::EnvironmentLookup environment = mosswick::processEnvironment();
   mosswick::HostFileSystem fileSystem(environment);
   const mosswick::RunLock lock(configDirectory(environment));
   mosswick::SystemClock clock;
   std::optional<mosswick::TerminalPainter> painter;
-  if (::isatty(STDOUT_FILENO)) painter.emplace(writeTerminal);
+  if (mosswick::isTerminal(1)) painter.emplace(writeTerminal);
   mosswick::Platform platform{fileSystem, clock, writeStandardOutput,
-                              ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO),
+                              mosswick::isTerminal(0) && mosswick::isTerminal(1),
                               painter ? &*painter : nullptr};
-  if (!::isatty(STDERR_FILENO)) platform.writeNotice = writeStandardError;
+  if (!mosswick::isTerminal(2)) platform.writeNotice = writeStandardError;
   return mosswick::runProgram(platform);
 }

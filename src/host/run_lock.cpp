@@ -9,20 +9,21 @@
 namespace mosswick {
 
 RunLock::RunLock(const std::string& hostDirectory) {
-  fd_ = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return;
+  const int fd = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
   int locked;
   do {
-    locked = ::flock(fd_, LOCK_EX);
+    locked = ::flock(fd, LOCK_EX);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) {
-    ::close(fd_);
-    fd_ = -1;
+    ::close(fd);
+    return;
   }
+  held_ = fd;
 }
 
 RunLock::~RunLock() {
-  if (fd_ >= 0) ::close(fd_);
+  if (held_ >= 0) ::close(static_cast<int>(held_));
 }
 
 }  // namespace mosswick

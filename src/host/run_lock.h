@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace mosswick {
 
-// An exclusive advisory lock on a host directory, held for the lifetime of the object, so
-// that runs of the same board take turns instead of replacing each other's files. It makes
-// no file: the directory itself is locked. Waits while another run holds it.
+// An exclusive lock on a host directory, held for the lifetime of the object, so that runs of
+// the same board take turns instead of replacing each other's files. It makes no file: on
+// POSIX the directory itself is locked, on Windows a mutex named after it is held. Waits
+// while another run holds it.
 class RunLock {
  public:
   // Locks the directory; does nothing when the directory cannot be opened or locked (the run
@@ -17,7 +19,8 @@ class RunLock {
   RunLock& operator=(const RunLock&) = delete;
 
  private:
-  int fd_ = -1;
+  // The open directory or the mutex; -1 for none.
+  std::intptr_t held_ = -1;
 };
 
 }  // namespace mosswick

@@ -1,0 +1,100 @@
+#include <windows.h>
+
+#include <vector>
+
+#include "base/error.h"
+#include "host/dos_path.h"
+#include "host/wide_text_windows.h"
+
+namespace mosswick {
+namespace {
+
+// Paths this long go to the file functions with the prefix that lifts the length limit.
+constexpr size_t kLongPath = 240;
+
+char upperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool isDirectory(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(wideText(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::vector<std::string_view> componentsOf(std::string_view path) {
+  std::vector<std::string_view> components;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || isSeparator(path[i])) {
+      if (i > start) components.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return components;
+}
+
+// The folder that stands for a drive letter: the mapped one, else the drive itself.
+std::string driveRoot(char letter, const EnvironmentLookup& environment) {
+  const char drive = upperAscii(letter);
+  if (auto mapped = environment(std::string("MOSSWICK_DRIVE_") + drive)) return *mapped;
+  return std::string(1, drive) + ":\\";
+}
+
+// A DOS name is code page 437; the host's names are UTF-8.
+std::string hostName(std::string_view dosName) {
+  const int size = static_cast<int>(dosName.size());
+  const int length = ::MultiByteToWideChar(437, 0, dosName.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  ::MultiByteToWideChar(437, 0, dosName.data(), size, wide.data(), length);
+  return utf8Text(wide);
+}
+
+std::string child(const std::string& directory, std::string_view name) {
+  if (directory.empty() || isSeparator(directory.back())) return directory + hostName(name);
+  return directory + "\\" + hostName(name);
+}
+
+// A long path as the file functions take it: absolute, after the prefix "\\?\".
+std::string withLongPrefix(const std::string& path) {
+  if (path.size() < kLongPath || path.rfind("\\\\?\\", 0) == 0) return path;
+  const std::wstring wide = wideText(path);
+  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  std::wstring full(length, L'\0');
+  const DWORD written = ::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+  full.resize(written);
+  if (full.rfind(L"\\\\", 0) == 0) return utf8Text(L"\\\\?\\UNC\\" + full.substr(2));
+  return utf8Text(L"\\\\?\\" + full);
+}
+
+}  // namespace
+
+// Windows matches names ignoring case itself, so each name is taken as written.
+std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
+                     Operation operation) {
+  std::string base;
+  if (dosPath.size() >= 2 && dosPath[1] == ':' && upperAscii(dosPath[0]) >= 'A' &&
+      upperAscii(dosPath[0]) <= 'Z') {
+    base = driveRoot(dosPath[0], environment);
+    dosPath.remove_prefix(2);
+  } else if (!dosPath.empty() && isSeparator(dosPath.front())) {
+    base = driveRoot('C', environment);
+  } else {
+    base = ".";
+  }
+  if (!isDirectory(base)) raiseError(kPathNotFound, operation);
+  const std::vector<std::string_view> components = componentsOf(dosPath);
+  std::string path = base;
+  for (size_t i = 0; i < components.size(); ++i) {
+    path = child(path, components[i]);
+    if (i + 1 < components.size() && !isDirectory(withLongPrefix(path))) {
+      raiseError(kPathNotFound, operation);
+    }
+  }
+  return withLongPrefix(path);
+}
+
+}  // namespace mosswick

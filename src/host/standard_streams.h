@@ -1,0 +1,20 @@
+#pragma once
+
+namespace mosswick {
+
+// Whether standard input, output or error (stream 0, 1 or 2) is a terminal.
+bool isTerminal(int stream);
+
+// The standard streams as the program writes them, for the object's lifetime: bytes as they
+// are, and on a terminal the status screen's sequences and glyphs drawn as on Linux (on
+// Windows the console is put into UTF-8 and virtual-terminal mode); the terminal's own settings
+// come back after.
+class StandardStreams {
+ public:
+  StandardStreams();
+  ~StandardStreams();
+  StandardStreams(const StandardStreams&) = delete;
+  StandardStreams& operator=(const StandardStreams&) = delete;
+};
+
+}  // namespace mosswick

@@ -1,0 +1,35 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "host/console_windows.h"
+#include "host/standard_streams.h"
+
+namespace mosswick {
+namespace {
+
+constexpr DWORD kHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+
+ConsoleSetup* console = nullptr;
+
+}  // namespace
+
+bool isTerminal(int stream) {
+  return stream >= 0 && stream <= 2 && isConsoleHandle(kHandles[stream]);
+}
+
+// Standard output and error write their bytes unchanged, line ends included, as on Linux.
+StandardStreams::StandardStreams() {
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  ::_setmode(::_fileno(stderr), _O_BINARY);
+  console = new ConsoleSetup();
+}
+
+StandardStreams::~StandardStreams() {
+  delete console;
+  console = nullptr;
+}
+
+}  // namespace mosswick
