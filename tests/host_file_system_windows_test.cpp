@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "host/dos_path.h"
+#include "host/host_file_system.h"
+#include "host/run_lock.h"
+#include "support/error_matchers.h"
+#include "support/files.h"
+
+namespace mosswick {
+namespace {
+
+using testing::readFile;
+using testing::writeFile;
+
+// A drive C: in a fresh folder of its own, mapped by an environment of the test's own.
+class WindowsHostTest : public ::testing::Test {
+ protected:
+  WindowsHostTest() {
+    std::mt19937 random{std::random_device{}()};
+    root = std::filesystem::temp_directory_path() /
+           ("mosswick-" + std::to_string(random() % 1000000000));
+    std::filesystem::create_directories(root / "SF" / "WORK");
+  }
+  // The folder goes with its long paths, which need the prefix that lifts the length limit.
+  ~WindowsHostTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(L"\\\\?\\" + root.wstring()), ignored);
+  }
+
+  EnvironmentLookup environment(bool mapped = true) {
+    return [this, mapped](const std::string& name) -> std::optional<std::string> {
+      if (mapped && name == "MOSSWICK_DRIVE_C") return root.string();
+      return std::nullopt;
+    };
+  }
+
+  std::vector<std::string> entries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  void commitNewSettings(HostFileSystem& disk) {
+    auto file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG");
+    file->write("new", 3);
+    file->commit();
+  }
+
+  std::filesystem::path root;
+};
+
+TEST_F(WindowsHostTest, RefusalsAreTheNumberedErrors) {
+  HostFileSystem disk(environment());
+  EXPECT_RAISES(disk.openInput("C:\\SF\\WORK\\MISSING"), kFileNotFound);
+  EXPECT_RAISES(disk.openInput("C:\\SF\\NONE\\MISSING"), kPathNotFound);
+  EXPECT_RAISES(disk.openInput("C:\\SF\\WORK"), kPathFileAccessError);
+  EXPECT_RAISES(disk.openOutput("C:\\SF\\WORK"), kPathFileAccessError);
+  EXPECT_RAISES(disk.openOutput("C:\\SF\\NONE\\NEW"), kPathNotFound);
+  writeFile(root / "SF/WORK/LOCKED.BBS", "kept");
+  ::SetFileAttributesW((root / "SF/WORK/LOCKED.BBS").wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_RAISES(disk.openOutput("C:\\SF\\WORK\\LOCKED.BBS"), kPathFileAccessError);
+  ::SetFileAttributesW((root / "SF/WORK/LOCKED.BBS").wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(readFile(root / "SF/WORK/LOCKED.BBS"), "kept");
+}
+
+// Names are matched by the file system, ignoring case; without a mapping a DOS path is the
+// Windows path it names.
+TEST_F(WindowsHostTest, DosPathsAreWindowsPaths) {
+  writeFile(root / "SF/WORK/CALLERS.LOG", "log");
+  HostFileSystem mapped(environment());
+  char byte = 0;
+  EXPECT_EQ(mapped.openInput("c:/sf/work/callers.log")->read(&byte, 1), 1u);
+  const std::string native = root.string() + "\\SF\\WORK\\CALLERS.LOG";
+  EXPECT_EQ(hostPath(native, environment(false), Operation::kOpenInput), native);
+  HostFileSystem unmapped(environment(false));
+  EXPECT_EQ(unmapped.openInput(native)->read(&byte, 1), 1u);
+}
+
+TEST_F(WindowsHostTest, OutputReplacesTheTargetAtCommitOnlyAndLeavesNoTemporary) {
+  HostFileSystem disk(environment());
+  writeFile(root / "SF/WORK/MOSSWICK.CFG", "old");
+  {
+    auto file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG");
+    file->write("unfinished", 10);
+  }
+  EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.CFG"), "old");
+  commitNewSettings(disk);
+  EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.CFG"), "new");
+  EXPECT_EQ(entries(root / "SF/WORK"), std::vector<std::string>{"MOSSWICK.CFG"});
+}
+
+// Another program that holds the target open (the host showing a bulletin) delays the move;
+// one that holds it past the retries leaves it whole and the run gets error 75.
+TEST_F(WindowsHostTest, ATargetHeldOpenIsReplacedWhenItIsLetGo) {
+  HostFileSystem disk(environment());
+  const std::filesystem::path target = root / "SF/WORK/MOSSWICK.CFG";
+  writeFile(target, "old");
+  auto hold = [&] {
+    return ::CreateFileW(target.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE held = hold();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread letGo([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::CloseHandle(held);
+  });
+  commitNewSettings(disk);
+  letGo.join();
+  EXPECT_EQ(readFile(target), "new");
+
+  held = hold();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_RAISES(commitNewSettings(disk), kPathFileAccessError);
+  ::CloseHandle(held);
+  EXPECT_EQ(readFile(target), "new");
+  EXPECT_EQ(entries(root / "SF/WORK"), std::vector<std::string>{"MOSSWICK.CFG"});
+}
+
+TEST_F(WindowsHostTest, PathsPastTheOldLengthLimitWork) {
+  std::string dosPath = "C:\\SF\\WORK";
+  std::filesystem::path folder = std::filesystem::path(L"\\\\?\\" + root.wstring()) / "SF" / "WORK";
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "FOLDER" + std::to_string(i) + std::string(30, 'X');
+    dosPath += "\\" + name;
+    folder /= name;
+  }
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  ASSERT_GT(dosPath.size() + root.string().size(), 300u);
+  HostFileSystem disk(environment());
+  auto file = disk.openOutput(dosPath + "\\BULLET1.BBS");
+  file->write("deep", 4);
+  file->commit();
+  char bytes[8] = {};
+  EXPECT_EQ(disk.openInput(dosPath + "\\BULLET1.BBS")->read(bytes, sizeof bytes), 4u);
+  EXPECT_EQ(std::string(bytes, 4), "deep");
+}
+
+TEST_F(WindowsHostTest, RunsOfABoardTakeTurns) {
+  std::atomic<bool> secondHolds{false};
+  std::thread second;
+  {
+    const RunLock first(root.string());
+    second = std::thread([&] {
+      const RunLock lock(root.string());
+      secondHolds = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(secondHolds);
+  }
+  second.join();
+  EXPECT_TRUE(secondHolds);
+}
+
+}  // namespace
+}  // namespace mosswick
