@@ -6,13 +6,10 @@
 #include <vector>
 
 #include "base/error.h"
+#include "host/dos_path_components.h"
 
 namespace mosswick {
 namespace {
-
-char upperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -20,10 +17,6 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     if (upperAscii(a[i]) != upperAscii(b[i])) return false;
   }
   return true;
-}
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
 }
 
 bool isDirectory(const std::string& path) {
@@ -34,18 +27,6 @@ bool isDirectory(const std::string& path) {
 bool exists(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::vector<std::string_view> componentsOf(std::string_view path) {
-  std::vector<std::string_view> components;
-  size_t start = 0;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || isSeparator(path[i])) {
-      if (i > start) components.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return components;
 }
 
 // The entry of directory that matches name ignoring case, the first in byte order.
@@ -91,8 +72,7 @@ std::string driveRoot(char letter, const EnvironmentLookup& environment, Operati
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {
   std::string base;
-  if (dosPath.size() >= 2 && dosPath[1] == ':' && upperAscii(dosPath[0]) >= 'A' &&
-      upperAscii(dosPath[0]) <= 'Z') {
+  if (hasDriveLetter(dosPath)) {
     base = driveRoot(dosPath[0], environment, operation);
     dosPath.remove_prefix(2);
   } else if (!dosPath.empty() && isSeparator(dosPath.front())) {

@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "host/dos_path.h"
+#include "host/dos_path_components.h"
 #include "host/wide_text_windows.h"
 
 namespace mosswick {
@@ -12,29 +13,9 @@ namespace {
 // Paths this long go to the file functions with the prefix that lifts the length limit.
 constexpr size_t kLongPath = 240;
 
-char upperAscii(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 bool isDirectory(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesW(wideText(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-std::vector<std::string_view> componentsOf(std::string_view path) {
-  std::vector<std::string_view> components;
-  size_t start = 0;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || isSeparator(path[i])) {
-      if (i > start) components.push_back(path.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return components;
 }
 
 // The folder that stands for a drive letter: the mapped one, else the drive itself.
@@ -76,8 +57,7 @@ std::string withLongPrefix(const std::string& path) {
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {
   std::string base;
-  if (dosPath.size() >= 2 && dosPath[1] == ':' && upperAscii(dosPath[0]) >= 'A' &&
-      upperAscii(dosPath[0]) <= 'Z') {
+  if (hasDriveLetter(dosPath)) {
     base = driveRoot(dosPath[0], environment);
     dosPath.remove_prefix(2);
   } else if (!dosPath.empty() && isSeparator(dosPath.front())) {
