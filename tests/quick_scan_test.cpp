@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,40 @@ TEST(QuickScan, ASpeedJustAfterTheSkipsTargetIsSurveyed) {
   EXPECT_FALSE(scanQuickly(log, 65536, 12).settled);
   EXPECT_FALSE(scanQuickly(log, 65536, 0).settled);
   expectSameEnd(visits(1, 5) + visits(6, 4000, false), 65536, 12, true);
+}
+
+// Logs of our own layout with the unusual lines of real ones mixed in at random: whatever the
+// quick scan settles, it settles as the plain scan ends.
+TEST(QuickScan, LogsWithUnusualLinesAtRandomEndAsThePlainScanOrGoToIt) {
+  const std::vector<std::string> unusual = {
+      "\"QUOTED, NAME\" called at 21:14:07 on 03-15-94 - connected at   2400 bps",
+      "A \"quote\" inside, and a comma",
+      std::string("NUL\0inside", 11),
+      "Caller #0001234   Node 1",
+      "  Caller #   77   Node 1",
+      "Caller #1E99999",
+      "X called at 21:14:07 on 03-15-94 - connected at   9E99 bps",
+      "Download A,Upload B,off at 22:00:00",
+      "------- #  1234",
+      "Line\nfeed alone",
+      std::string(33000, 'x'),
+      "\x1A"};
+  std::mt19937 random(15);
+  for (int round = 0; round < 150; ++round) {
+    const long count = static_cast<long>(random() % 400);
+    std::string log = visits(1000, count);
+    for (int inserted = static_cast<int>(random() % 3); inserted > 0; --inserted) {
+      size_t at = log.find("\r\n", random() % (log.size() + 1));
+      at = at == std::string::npos ? log.size() : at + 2;
+      log.insert(at, unusual[random() % unusual.size()] + "\r\n");
+    }
+    const size_t blocks[] = {1, 7, 64, 100, 4096, 65536};
+    const size_t block = blocks[random() % 6];
+    const Single resumes[] = {0, static_cast<Single>(1000 + random() % (count + 20)), 7};
+    const Single resume = resumes[random() % 3];
+    SCOPED_TRACE("round " + std::to_string(round));
+    expectSameEnd(log, block, resume, false);
+  }
 }
 
 // A visit takes the name and caller number last given before it: when none of the kept blocks

@@ -26,6 +26,7 @@ namespace {
 // the item's first, and the speed field ends 52 bytes after "called at " begins.
 constexpr size_t kLookBehind = 64;
 constexpr size_t kLookAhead = 64;
+// The reads of the kept bytes, scanned again at the end, and of the display's bytes.
 constexpr size_t kBlockSize = size_t{64} * 1024;
 // The blocks kept for the scan of the log's end: a window of ten visits needs some 3 KiB of
 // the bench's log, and visits of a thousand downloads still fit.
