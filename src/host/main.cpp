@@ -14,13 +14,20 @@
 
 namespace {
 
+// Without a mapping, drive C: is the emulator's on POSIX and the drive itself on Windows.
+#ifdef _WIN32
+constexpr const char* kUnmappedDriveC = "C: itself";
+#else
+constexpr const char* kUnmappedDriveC = "$HOME/.dosemu/drive_c";
+#endif
+
 constexpr const char* kHelp =
     "Usage: mosswick\n"
     "Makes the last-callers bulletins of the board from its callers log.\n"
     "Reads C:\\SF\\WORK\\MOSSWICK.CFG (created with defaults when missing), the callers log\n"
     "in its work directory, and writes the plain and the colour bulletin into its display\n"
     "directory. MOSSWICK_DRIVE_<L> names the host directory of drive L: (drive C: defaults\n"
-    "to $HOME/.dosemu/drive_c). Exit status 0, or the number of the error that ended the run.\n";
+    "to %s). Exit status 0, or the number of the error that ended the run.\n";
 
 void writeStandardOutput(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -52,7 +59,7 @@ std::string configDirectory(const mosswick::EnvironmentLookup& environment) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kHelp, stdout);
+      std::printf(kHelp, kUnmappedDriveC);
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {
