@@ -12,9 +12,10 @@
 
 namespace mosswick::testing {
 
-// Entries that are neither a regular file nor a link, made in the test's own directory: a
-// device node gets the numbers of a device (1, 3 the null device, 1, 5 the zero device) but is
-// never a link to one under /dev.
+// Entries that are neither a regular file nor a link, for the refusals of the host file system.
+// A device node is a node of its own with a device's numbers (1, 3 the null device, 1, 5 the
+// zero device), so that a program that wrongly opened it for writing would write to that
+// device, not to a file elsewhere.
 inline void makeFifo(const std::filesystem::path& path) {
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
 }
@@ -25,6 +26,7 @@ inline void makeCharacterDevice(const std::filesystem::path& path, int major, in
 
 inline void makeSocket(const std::filesystem::path& path) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   ASSERT_LT(path.string().size(), sizeof address.sun_path);
