@@ -17,14 +17,16 @@ std::string_view readTextItem(ByteSource& source, Text& scratch);
 // As above, into a text of its own.
 Text readTextItem(ByteSource& source);
 
-// An unquoted item's content as readTextItem gives it: without its leading spaces, tabs and
-// line feeds and without its trailing spaces.
+// The bytes an unquoted item drops before its first other byte: spaces, tabs and line feeds.
+inline bool isLeadingBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+
+// An unquoted item's content as readTextItem gives it: without its leading blanks and without
+// its trailing spaces.
 inline std::string_view trimmedUnquoted(std::string_view content) {
   size_t first = 0;
-  while (first < content.size() &&
-         (content[first] == ' ' || content[first] == '\t' || content[first] == '\n')) {
-    ++first;
-  }
+  while (first < content.size() && isLeadingBlank(content[first])) ++first;
   size_t last = content.size();
   while (last > first && content[last - 1] == ' ') --last;
   return content.substr(first, last - first);

@@ -3,8 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <vector>
-
 #include "base/error.h"
 #include "host/dos_path_components.h"
 
@@ -71,26 +69,9 @@ std::string driveRoot(char letter, const EnvironmentLookup& environment, Operati
 
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {
-  std::string base;
-  if (hasDriveLetter(dosPath)) {
-    base = driveRoot(dosPath[0], environment, operation);
-    dosPath.remove_prefix(2);
-  } else if (!dosPath.empty() && isSeparator(dosPath.front())) {
-    base = driveRoot('C', environment, operation);
-  } else {
-    base = ".";
-  }
-  if (!isDirectory(base)) raiseError(kPathNotFound, operation);
-
-  const std::vector<std::string_view> components = componentsOf(dosPath);
-  std::string path = base;
-  for (size_t i = 0; i < components.size(); ++i) {
-    path = resolveComponent(path, components[i]);
-    if (i + 1 < components.size() && !isDirectory(path)) {
-      raiseError(kPathNotFound, operation);
-    }
-  }
-  return path;
+  return walkDosPath(
+      dosPath, [&](char letter) { return driveRoot(letter, environment, operation); },
+      resolveComponent, isDirectory, operation);
 }
 
 }  // namespace mosswick

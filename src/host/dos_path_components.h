@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/error.h"
 
 namespace mosswick {
 
@@ -33,6 +36,29 @@ inline std::vector<std::string_view> componentsOf(std::string_view path) {
     }
   }
   return components;
+}
+
+// The host path of a DOS path by the rules both platforms keep: drive L: is rootOf(L), a path
+// that begins with a separator is on drive C:, any other starts at the current directory; each
+// name is joined on by `resolve`, and a directory on the way that `isDirectory` denies is
+// kPathNotFound. The platforms differ in the roots and in how a name is found.
+template <class RootOf, class Resolve, class IsDirectory>
+std::string walkDosPath(std::string_view dosPath, RootOf rootOf, Resolve resolve,
+                        IsDirectory isDirectory, Operation operation) {
+  std::string path = ".";
+  if (hasDriveLetter(dosPath)) {
+    path = rootOf(dosPath[0]);
+    dosPath.remove_prefix(2);
+  } else if (!dosPath.empty() && isSeparator(dosPath.front())) {
+    path = rootOf('C');
+  }
+  if (!isDirectory(path)) raiseError(kPathNotFound, operation);
+  const std::vector<std::string_view> components = componentsOf(dosPath);
+  for (size_t i = 0; i < components.size(); ++i) {
+    path = resolve(path, components[i]);
+    if (i + 1 < components.size() && !isDirectory(path)) raiseError(kPathNotFound, operation);
+  }
+  return path;
 }
 
 }  // namespace mosswick

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <vector>
-
 #include "base/error.h"
 #include "host/dos_path.h"
 #include "host/dos_path_components.h"
@@ -56,24 +54,9 @@ std::string withLongPrefix(const std::string& path) {
 // Windows matches names ignoring case itself, so each name is taken as written.
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {
-  std::string base;
-  if (hasDriveLetter(dosPath)) {
-    base = driveRoot(dosPath[0], environment);
-    dosPath.remove_prefix(2);
-  } else if (!dosPath.empty() && isSeparator(dosPath.front())) {
-    base = driveRoot('C', environment);
-  } else {
-    base = ".";
-  }
-  if (!isDirectory(base)) raiseError(kPathNotFound, operation);
-  const std::vector<std::string_view> components = componentsOf(dosPath);
-  std::string path = base;
-  for (size_t i = 0; i < components.size(); ++i) {
-    path = child(path, components[i]);
-    if (i + 1 < components.size() && !isDirectory(withLongPrefix(path))) {
-      raiseError(kPathNotFound, operation);
-    }
-  }
+  const std::string path = walkDosPath(
+      dosPath, [&](char letter) { return driveRoot(letter, environment); }, child,
+      [](const std::string& folder) { return isDirectory(withLongPrefix(folder)); }, operation);
   return withLongPrefix(path);
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 
 #include "host/console_windows.h"
 #include "host/standard_streams.h"
@@ -12,7 +13,7 @@ namespace {
 
 constexpr DWORD kHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
 
-ConsoleSetup* console = nullptr;
+std::optional<ConsoleSetup> console;
 
 }  // namespace
 
@@ -24,12 +25,11 @@ bool isTerminal(int stream) {
 StandardStreams::StandardStreams() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
   ::_setmode(::_fileno(stderr), _O_BINARY);
-  console = new ConsoleSetup();
+  console.emplace();
 }
 
 StandardStreams::~StandardStreams() {
-  delete console;
-  console = nullptr;
+  console.reset();
 }
 
 }  // namespace mosswick

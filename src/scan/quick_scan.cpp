@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "base/item_reader.h"
+#include "base/memory_source.h"
 #include "base/numeric_value.h"
 #include "base/text.h"
 #include "scan/caller_header.h"
@@ -46,10 +47,6 @@ constexpr size_t kSpeedOffset = 47;
 constexpr size_t kSpeedWidth = 5;
 constexpr size_t kHashColumn = 7;
 constexpr size_t kHeaderNumberWidth = 7;
-
-bool isLeadingBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
 
 bool allAre(const char* from, const char* to, bool (*test)(char)) {
   return std::all_of(from, to, test);
@@ -161,23 +158,6 @@ Single valueOfWrittenNumber(std::uint64_t field) {
       32;
   return static_cast<Single>(static_cast<std::uint32_t>(v));
 }
-
-// A byte source over bytes in memory.
-class ViewSource : public ByteSource {
- public:
-  explicit ViewSource(std::string_view bytes) : ByteSource(kBlockSize), bytes_(bytes) {}
-
- protected:
-  size_t readBlock(char* dst, size_t capacity) override {
-    const size_t n = std::min(capacity, bytes_.size());
-    std::memcpy(dst, bytes_.data(), n);
-    bytes_.remove_prefix(n);
-    return n;
-  }
-
- private:
-  std::string_view bytes_;
-};
 
 class NoDisplay : public ScanDisplay {
  public:
@@ -460,7 +440,8 @@ void QuickScan::report(size_t to) {
   const size_t start = firstEnd(bytes, from);
   const size_t stop = bytes.find_last_of(",\r");
   if (start >= stop || stop == std::string_view::npos) return;
-  ViewSource items(bytes.substr(afterEnd(bytes, start), stop - afterEnd(bytes, start) + 1));
+  MemorySource items(bytes.substr(afterEnd(bytes, start), stop - afterEnd(bytes, start) + 1),
+                     kBlockSize);
   LineScanner scanner(reportState_, reportWindow_, sysopSpeed_, display_);
   scanToEnd(items, scanner);
 }
@@ -589,7 +570,7 @@ bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
   }
   if (beginning) {
     CallerWindow scanned = window;
-    ViewSource items(std::string_view(kept).substr(*beginning));
+    MemorySource items(std::string_view(kept).substr(*beginning), kBlockSize);
     LineScanner scanner(begun, scanned, sysopSpeed_, display_);
     if (!scanToEnd(items, scanner)) return false;
     state = begun;
@@ -601,14 +582,14 @@ bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
   const std::string_view tail = std::string_view(kept).substr(afterEnd(kept, end));
   ScanState first;
   CallerWindow firstWindow;
-  ViewSource firstItems(tail);
+  MemorySource firstItems(tail, kBlockSize);
   LineScanner firstScanner(first, firstWindow, sysopSpeed_, display_);
   ScanState second;
   second.visit = {1, "?", "?", "?", "?", 1, 1, 1, 1, 1};
   second.speedHundreds = 1;
   CallerWindow secondWindow;
   NoDisplay none;
-  ViewSource secondItems(tail);
+  MemorySource secondItems(tail, kBlockSize);
   LineScanner secondScanner(second, secondWindow, sysopSpeed_, none);
   if (!scanToEnd(firstItems, firstScanner) || !scanToEnd(secondItems, secondScanner)) return false;
   if (!(first == second) || !(firstWindow == secondWindow) ||
