@@ -131,16 +131,6 @@ class HostOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Refuses a target that may not be replaced: anything but a regular file or a symbolic link,
 // and a regular file that may not be written. Gives whether a regular file stands there.
 bool checkReplaceable(const std::string& path, struct stat& info) {
@@ -190,7 +180,7 @@ std::unique_ptr<OutputFile> HostFileSystem::openOutput(std::string_view dosPath)
   const std::string path = hostPath(dosPath, environment_, Operation::kOpenOutput);
   struct stat replaced;
   const bool replacesFile = checkReplaceable(path, replaced);
-  std::string temporary = directoryOf(path) + "/." + nameOf(path) + ".mosswick-XXXXXX";
+  std::string temporary = temporaryPatternBeside(path, "/", ".");
   const SignalCleanup::Temporary file = SignalCleanup::createTemporary(temporary);
   if (file.fd < 0) raiseError(createError(errno), Operation::kOpenOutput);
   if (replacesFile) {

@@ -118,16 +118,6 @@ class HostOutputFile : public OutputFile {
   bool committed_ = false;
 };
 
-std::string directoryOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? "." : path.substr(0, separator);
-}
-
-std::string nameOf(const std::string& path) {
-  const size_t separator = path.find_last_of("\\/");
-  return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
 // Refuses a target that may not be replaced: a folder, a device, or a file that is read-only
 // (on a write-protected disk, error 70). A link, whatever it points to, is replaced itself.
 void checkReplaceable(const std::string& path) {
@@ -169,7 +159,7 @@ std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
 std::unique_ptr<OutputFile> HostFileSystem::openOutput(std::string_view dosPath) {
   const std::string path = hostPath(dosPath, environment_, Operation::kOpenOutput);
   checkReplaceable(path);
-  std::string temporary = directoryOf(path) + "\\~" + nameOf(path) + ".mosswick-XXXXXX";
+  std::string temporary = temporaryPatternBeside(path, "\\/", "~");
   const SignalCleanup::Temporary file = SignalCleanup::createTemporary(temporary);
   if (file.fd < 0) {
     raiseError(errorOf(::GetLastError(), kPathFileAccessError), Operation::kOpenOutput);

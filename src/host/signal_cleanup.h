@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace mosswick {
 
@@ -29,5 +30,17 @@ class SignalCleanup {
   // own colours and its cursor back.
   static void terminalInUse();
 };
+
+// The pattern of a temporary file for createTemporary, beside the target so that it can be moved
+// over it: in the target's directory (the part before the last of the separators), its name
+// after the mark, and six bytes to fill.
+inline std::string temporaryPatternBeside(const std::string& target, const char* separators,
+                                          std::string_view mark) {
+  const size_t at = target.find_last_of(separators);
+  if (at == std::string::npos) {
+    return std::string(".") + separators[0] + std::string(mark) + target + ".mosswick-XXXXXX";
+  }
+  return target.substr(0, at + 1) + std::string(mark) + target.substr(at + 1) + ".mosswick-XXXXXX";
+}
 
 }  // namespace mosswick
