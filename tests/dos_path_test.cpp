@@ -50,5 +50,36 @@ TEST_F(DosPathTest, TheCaseMatchTakesTheFirstInByteOrder) {
             (drive.path() / "Work/b").string());
 }
 
+TEST_F(DosPathTest, DotsStayInsideTheDrive) {
+  const auto c = drive.path();
+  writeFile(c / "SF/WORK/CALLERS.LOG", "log");
+  writeFile(c / "SF/DISPLAY/BULLET1.BBS", "old");
+  struct Case {
+    const char* dosPath;
+    std::string hostPath;  // empty: the path does not map
+  };
+  const Case cases[] = {
+      {"C:\\SF\\.\\WORK\\CALLERS.LOG", (c / "SF/WORK/CALLERS.LOG").string()},
+      {"C:\\SF\\WORK\\..\\DISPLAY\\BULLET1.BBS", (c / "SF/DISPLAY/BULLET1.BBS").string()},
+      {"C:\\SF\\..\\SF\\work\\callers.log", (c / "SF/WORK/CALLERS.LOG").string()},
+      {"C:\\SF\\WORK\\..\\..", c.string()},
+      {"C:\\..\\outdir", ""},
+      {"C:\\..\\..\\..\\X", ""},
+      {"\\SF\\..\\..\\X", ""},
+      {"C:\\SF\\DISPLAY\\..\\..\\..\\X", ""},
+      {"C:SF\\..\\..\\X", ""},
+      {"C:\\SF\\NONE\\..\\WORK\\CALLERS.LOG", ""},
+      {"C:\\SF\\WORK\\CALLERS.LOG\\..\\CALLERS.LOG", ""},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.dosPath);
+    if (each.hostPath.empty()) {
+      EXPECT_RAISES(hostPath(each.dosPath, environment(), Operation::kOpenOutput), kPathNotFound);
+    } else {
+      EXPECT_EQ(hostPath(each.dosPath, environment(), Operation::kOpenOutput), each.hostPath);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mosswick

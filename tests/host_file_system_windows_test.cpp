@@ -3,13 +3,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "host/dos_path.h"
 #include "host/host_file_system.h"
+#include "host/replacement_file.h"
 #include "host/run_lock.h"
 #include "support/error_matchers.h"
 #include "support/files.h"
@@ -66,6 +69,10 @@ TEST_F(WindowsHostTest, RefusalsAreTheNumberedErrors) {
   EXPECT_RAISES(disk.openInput("C:\\SF\\WORK"), kPathFileAccessError);
   EXPECT_RAISES(disk.openOutput("C:\\SF\\WORK"), kPathFileAccessError);
   EXPECT_RAISES(disk.openOutput("C:\\SF\\NONE\\NEW"), kPathNotFound);
+  // A path never climbs above its drive's root, however many "..\" it holds.
+  EXPECT_RAISES(disk.openOutput("C:\\..\\OUTSIDE"), kPathNotFound);
+  EXPECT_RAISES(disk.openOutput("C:\\SF\\WORK\\..\\..\\..\\OUTSIDE"), kPathNotFound);
+  EXPECT_FALSE(std::filesystem::exists(root.parent_path() / "OUTSIDE"));
   writeFile(root / "SF/WORK/LOCKED.BBS", "kept");
   ::SetFileAttributesW((root / "SF/WORK/LOCKED.BBS").wstring().c_str(), FILE_ATTRIBUTE_READONLY);
   EXPECT_RAISES(disk.openOutput("C:\\SF\\WORK\\LOCKED.BBS"), kPathFileAccessError);
@@ -100,7 +107,8 @@ TEST_F(WindowsHostTest, OutputReplacesTheTargetAtCommitOnlyAndLeavesNoTemporary)
 }
 
 // Another program that holds the target open (the host showing a bulletin) delays the move;
-// one that holds it past the retries leaves it whole and the run gets error 75.
+// one that holds it past the retries leaves it whole and the run gets error 70, as a file
+// locked by another program.
 TEST_F(WindowsHostTest, ATargetHeldOpenIsReplacedWhenItIsLetGo) {
   HostFileSystem disk(environment());
   const std::filesystem::path target = root / "SF/WORK/MOSSWICK.CFG";
@@ -121,7 +129,7 @@ TEST_F(WindowsHostTest, ATargetHeldOpenIsReplacedWhenItIsLetGo) {
 
   held = hold();
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_RAISES(commitNewSettings(disk), kPathFileAccessError);
+  EXPECT_RAISES(commitNewSettings(disk), kPermissionDenied);
   ::CloseHandle(held);
   EXPECT_EQ(readFile(target), "new");
   EXPECT_EQ(entries(root / "SF/WORK"), std::vector<std::string>{"MOSSWICK.CFG"});
@@ -157,6 +165,124 @@ TEST_F(WindowsHostTest, RunsOfABoardTakeTurns) {
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(secondHolds);
+  }
+  second.join();
+  EXPECT_TRUE(secondHolds);
+}
+
+// The host may hold the callers log without sharing the reading while it writes a line: the
+// run waits a moment for it, as for the outputs, and a log held past that is error 70.
+TEST_F(WindowsHostTest, ALogHeldWithoutSharingIsWaitedForThenLocked) {
+  HostFileSystem disk(environment());
+  const std::filesystem::path log = root / "SF/WORK/CALLERS.LOG";
+  writeFile(log, "log");
+  auto hold = [&] {
+    return ::CreateFileW(log.wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE held = hold();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread letGo([held] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ::CloseHandle(held);
+  });
+  char byte = 0;
+  EXPECT_EQ(disk.openInput("C:\\SF\\WORK\\CALLERS.LOG")->read(&byte, 1), 1u);
+  letGo.join();
+  held = hold();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_RAISES(disk.openInput("C:\\SF\\WORK\\CALLERS.LOG"), kPermissionDenied);
+  ::CloseHandle(held);
+}
+
+// The backup of a replaced configuration is the file itself, moved aside at commit.
+TEST_F(WindowsHostTest, AReplacedFileKeptAsTheBackupIsMovedAsItIs) {
+  HostFileSystem disk(environment());
+  writeFile(root / "SF/WORK/MOSSWICK.CFG", "mine");
+  writeFile(root / "SF/WORK/MOSSWICK.BAK", "older");
+  auto file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG", "C:\\SF\\WORK\\MOSSWICK.BAK");
+  file->write("defaults", 8);
+  EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.BAK"), "older");
+  file->commit();
+  EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.CFG"), "defaults");
+  EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.BAK"), "mine");
+}
+
+TEST_F(WindowsHostTest, TemporariesLeftByAnEndedRunGoBeforeTheTargetIsWritten) {
+  const auto work = root / "SF/WORK";
+  writeFile(work / "~MOSSWICK.CFG.mosswick-abcdef", "stale");
+  writeFile(work / "~MOSSWICK.CFG.mosswick-toolong1", "another's");
+  writeFile(work / "~OTHER.CFG.mosswick-abcdef", "another's");
+  std::filesystem::create_directories(work / "~MOSSWICK.CFG.mosswick-folder");
+  HostFileSystem disk(environment());
+  commitNewSettings(disk);
+  EXPECT_FALSE(std::filesystem::exists(work / "~MOSSWICK.CFG.mosswick-abcdef"));
+  EXPECT_TRUE(std::filesystem::exists(work / "~MOSSWICK.CFG.mosswick-toolong1"));
+  EXPECT_TRUE(std::filesystem::exists(work / "~OTHER.CFG.mosswick-abcdef"));
+  EXPECT_TRUE(std::filesystem::exists(work / "~MOSSWICK.CFG.mosswick-folder"));
+}
+
+// Once the console's handler has begun (Ctrl+C), the unfinished files are gone and nothing is
+// made or committed after: the run that goes on waits for the process to end.
+TEST_F(WindowsHostTest, AfterTheConsoleHandlerBeganNothingIsMadeOrCommitted) {
+  const auto work = root / "SF/WORK";
+  writeFile(work / "MOSSWICK.CFG", "old");
+  auto interruptedRun = [&] {
+    HostFileSystem disk(environment());
+    auto file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG");
+    file->write("new", 3);
+    removeUnfinishedReplacements();
+    std::thread goingOn([&] {
+      file->commit();
+      disk.openOutput("C:\\SF\\WORK\\MOSSWICK.BAK");
+      std::exit(1);
+    });
+    goingOn.detach();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const bool untouched = readFile(work / "MOSSWICK.CFG") == "old" &&
+                           entries(work) == std::vector<std::string>{"MOSSWICK.CFG"};
+    std::_Exit(untouched ? 3 : 4);
+  };
+  EXPECT_EXIT(interruptedRun(), ::testing::ExitedWithCode(3), "");
+}
+
+// Another spelling of a folder that no path rule turns into the first: a directory link to it
+// where links can be passed through, or else, under Wine, its host path on drive Z:.
+std::optional<std::string> anotherSpellingOf(const std::filesystem::path& folder) {
+  const auto link = folder.parent_path() / "linked";
+  if (::CreateSymbolicLinkW(link.wstring().c_str(), folder.wstring().c_str(),
+                            SYMBOLIC_LINK_FLAG_DIRECTORY) != 0 &&
+      std::filesystem::is_directory(link / ".")) {
+    return link.string();
+  }
+  using UnixName = char*(__cdecl*)(const wchar_t*);
+  const auto unixName = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+  if (unixName == nullptr) return std::nullopt;
+  char* name = unixName(folder.wstring().c_str());
+  if (name == nullptr) return std::nullopt;
+  std::string spelling = std::string("Z:") + name;
+  ::HeapFree(::GetProcessHeap(), 0, name);
+  for (char& c : spelling) c = c == '/' ? '\\' : c;
+  return spelling;
+}
+
+// Runs take turns by the folder itself, however its path is spelt.
+TEST_F(WindowsHostTest, RunsTakeTurnsWhateverTheFoldersSpelling) {
+  const auto work = root / "SF" / "WORK";
+  const std::optional<std::string> other = anotherSpellingOf(work);
+  if (!other) GTEST_SKIP() << "no other spelling of a folder here";
+  ASSERT_TRUE(std::filesystem::is_directory(*other)) << *other;
+  std::atomic<bool> secondHolds{false};
+  std::thread second;
+  {
+    const RunLock first(work.string());
+    second = std::thread([&] {
+      const RunLock lock(*other);
+      secondHolds = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(secondHolds) << *other;
   }
   second.join();
   EXPECT_TRUE(secondHolds);

@@ -84,6 +84,54 @@ TEST_F(HostileHostTest, AConfigurationLinkIsReadThroughAndReplacedByTheRewrite) 
   EXPECT_EQ(config().substr(0, 14), "Linked Board\r\n");
 }
 
+TEST_F(HostileHostTest, PathsThatClimbAboveTheDrivesRootAreMissingDirectories) {
+  // Drive C: is a directory inside the test's own, so that a path that left the drive would
+  // land in a directory that exists.
+  TemporaryDirectory outer;
+  const auto driveC = outer.path() / "drive_c";
+  std::filesystem::create_directories(outer.path() / "outdir");
+  std::filesystem::create_directories(driveC / "SF/WORK");
+  std::filesystem::create_directories(driveC / "SF/DISPLAY");
+  const std::string settings[][2] = {{"C:\\..\\outdir", "BULLET1.BBS"},
+                                     {"C:\\SF\\DISPLAY", "..\\..\\..\\outdir\\X"},
+                                     {"C:\\SF\\..\\..\\outdir", "BULLET1.BBS"}};
+  for (const auto& [display, plainName] : settings) {
+    SCOPED_TRACE(display + "\\" + plainName);
+    writeFile(driveC / "SF/WORK/MOSSWICK.CFG",
+              crlf({"My Board", "C:\\SF\\WORK", display, "9600", plainName, "BULLET1.CLR", "0"}));
+    const auto result = runProgramOn(driveC);
+    EXPECT_EQ(result.status, 76);
+    EXPECT_EQ(result.output.substr(0, 16), "\r\nPath not found");
+    EXPECT_TRUE(std::filesystem::is_empty(outer.path() / "outdir"));
+  }
+}
+
+TEST_F(HostileHostTest, TemporariesLeftByAKilledRunGoAndOtherNamesStay) {
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  const std::filesystem::path stale[] = {work() / ".MOSSWICK.CFG.mosswick-a1B2c3",
+                                         display() / ".BULLET1.BBS.mosswick-XyZ789",
+                                         display() / ".BULLET1.CLR.mosswick-000000"};
+  for (const auto& name : stale) writeFile(name, "half written");
+  // Names of another pattern, and entries that are not regular files, are not the program's.
+  const std::filesystem::path others[] = {
+      display() / ".BULLET1.BBS.mosswick-toolong1", display() / ".BULLET1.BBS.mosswick-ab.cd",
+      display() / "BULLET1.BBS.mosswick-abcdef",    display() / ".OTHER.BBS.mosswick-abcdef",
+      display() / ".BULLET1.CLR.mosswick-dir123",   display() / ".BULLET1.CLR.mosswick-fifo12",
+      display() / ".BULLET1.CLR.mosswick-link12"};
+  for (int i = 0; i < 4; ++i) writeFile(others[i], "someone else's");
+  std::filesystem::create_directories(others[4]);
+  testing::makeFifo(others[5]);
+  std::filesystem::create_symlink(work() / "MOSSWICK.CFG", others[6]);
+  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
+  for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  for (const auto& name : others) {
+    EXPECT_TRUE(std::filesystem::symlink_status(name).type() !=
+                std::filesystem::file_type::not_found)
+        << name;
+  }
+  EXPECT_EQ(config(), valuesFile(" 1 "));
+}
+
 // Makes a FIFO, or a character device node with the given numbers, in the test's own drive.
 void makeNode(const std::filesystem::path& path, int major = -1, int minor = 0) {
   if (major < 0) {
@@ -128,14 +176,15 @@ TEST_F(HostileHostTest, AnInputThatIsNotARegularFileIsTreatedAsOneThatCannotBeOp
     EXPECT_EQ(result.output, "");
     EXPECT_NE(plain().find("000000   No Record"), std::string::npos);
   }
-  // A configuration that links to a zero device reads as a missing one; the link is replaced.
+  // A configuration that links to a zero device reads as a missing one; the link is kept as
+  // the backup, as it is, and the defaults are a new file.
   TemporaryDirectory elsewhere;
   makeNode(elsewhere.path() / "zero", 1, 5);
   std::filesystem::remove(work() / "MOSSWICK.CFG");
   std::filesystem::create_symlink(elsewhere.path() / "zero", work() / "MOSSWICK.CFG");
   EXPECT_EQ(runProgramOn(drive.path()).status, 0);
   EXPECT_EQ(config(), valuesFile(" 1 "));
-  EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.BAK"));
+  EXPECT_EQ(std::filesystem::read_symlink(work() / "MOSSWICK.BAK"), elsewhere.path() / "zero");
   // A configuration that is a FIFO reads as a missing one too, and then cannot be replaced.
   std::filesystem::remove(work() / "MOSSWICK.CFG");
   makeNode(work() / "MOSSWICK.CFG");
@@ -251,8 +300,9 @@ TEST_F(HostileHostTest, AFullDiskAtEachOutputLeavesTheEarlierFilesWholeAndNoTemp
   writeFile(work() / "MOSSWICK.CFG", mine);
   ASSERT_EQ(runProgramOn(drive.path()).status, 0);
   const BoardFiles after{config(), readFile(work() / "MOSSWICK.BAK"), plain(), colour()};
-  // Every output but the failing one replaces a file of the same size in pages; the one before
-  // it replaces an empty file and takes the last free page.
+  // Every output but the failing one replaces a file of the same size in pages, or one page
+  // more than it takes (the defaults: the configuration they replace becomes the backup, which
+  // frees the old backup's page); the one before the failing one then takes the last free page.
   struct Case {
     const char* failing;
     unsigned long freePages;
@@ -262,9 +312,8 @@ TEST_F(HostileHostTest, AFullDiskAtEachOutputLeavesTheEarlierFilesWholeAndNoTemp
   const BoardFiles old{mine};
   const std::string defaults = testing::defaultsFile();
   const Case cases[] = {
-      {"backup", 0, old, old},
-      {"defaults", 1, {mine, ""}, {mine, mine}},
-      {"plain", 1, {""}, {defaults}},
+      {"defaults", 0, old, old},
+      {"plain", 1, {mine, ""}, {defaults, mine}},
       {"colour", 1, {mine, old.backup, ""}, {defaults, mine, after.plain}},
       {"rewrite",
        1,

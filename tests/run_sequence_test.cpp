@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/channel_table.h"
 #include "base/error.h"
 #include "support/config_files.h"
 #include "support/crlf.h"
@@ -312,6 +313,33 @@ TEST_F(RunSequenceTest, AReadErrorInTheLogFinishesWithWhatTheWindowHolds) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(rowNames()[0], "ALICE            ");
   EXPECT_EQ(rowNames()[1], "No Record        ");
+}
+
+TEST_F(RunSequenceTest, ALogCutShortWhileReadIsReadAgainAsItIsNow) {
+  LogBuilder before;
+  before.opening();
+  for (long n = 1; n <= 3000; ++n) before.visit(n, "CALLER " + std::to_string(n));
+  LogBuilder after;
+  after.opening();
+  for (long n = 1; n <= 12; ++n) after.visit(n, "SHORT " + std::to_string(n));
+  ASSERT_GT(before.bytes().size(), 4 * ChannelTable::kInputBlockSize);
+  // Cut in the middle of the log, and just before the scan reads its last block.
+  for (const size_t cutAt :
+       {2 * ChannelTable::kInputBlockSize,
+        before.bytes().size() / ChannelTable::kInputBlockSize * ChannelTable::kInputBlockSize}) {
+    SCOPED_TRACE(cutAt);
+    disk.setFile(kConfig, valuesFile("0"));
+    disk.setFile(kLog, before.bytes());
+    disk.cutShortAfterReading(kLog, cutAt, after.bytes());
+    EXPECT_EQ(run(), 0);
+    std::vector<std::string> expected;
+    for (int n = 3; n <= 12; ++n) {
+      std::string name = "SHORT " + std::to_string(n);
+      expected.push_back(name.append(17 - name.size(), ' '));
+    }
+    EXPECT_EQ(rowNames(), expected);
+    EXPECT_EQ(disk.file(kConfig), valuesFile(" 13 "));
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ class InputChannelSource : public ByteSource {
   explicit InputChannelSource(std::unique_ptr<InputFile> file)
       : ByteSource(ChannelTable::kInputBlockSize), file_(std::move(file)) {}
 
+  bool cutShortWhileRead() const { return file_->cutShortWhileRead(); }
+
  protected:
   size_t readBlock(char* dst, size_t capacity) override { return file_->read(dst, capacity); }
 
@@ -60,7 +62,7 @@ void ChannelTable::openInput(std::string_view path, int channel) {
   channels_[channel] = std::move(opened);
 }
 
-void ChannelTable::openOutput(std::string_view path, int channel) {
+void ChannelTable::openOutput(std::string_view path, int channel, std::string_view keepReplacedAs) {
   checkFree(channel, Operation::kOpenOutput);
   std::string file = sameFileKey(path);
   for (const auto& other : channels_) {
@@ -69,7 +71,7 @@ void ChannelTable::openOutput(std::string_view path, int channel) {
     }
   }
   auto opened = std::make_unique<Channel>();
-  opened->output = fileSystem_.openOutput(path);
+  opened->output = fileSystem_.openOutput(path, keepReplacedAs);
   opened->forOutput = true;
   opened->file = std::move(file);
   channels_[channel] = std::move(opened);
@@ -109,6 +111,13 @@ void ChannelTable::abandonAll() {
 
 ByteSource& ChannelTable::input(int channel) {
   return *requireOpen(channel, false).input;
+}
+
+bool ChannelTable::cutShortWhileRead(int channel) const {
+  if (channel < 1 || channel > kChannels || !channels_[channel] || channels_[channel]->forOutput) {
+    return false;
+  }
+  return channels_[channel]->input->cutShortWhileRead();
 }
 
 Text ChannelTable::readTextItem(int channel) {

@@ -27,8 +27,9 @@ class ChannelTable {
   // kFileNotFound, kPathFileAccessError, kPathNotFound, ...).
   void openInput(std::string_view path, int channel);
   // Creates or empties the file for writing on the channel (kBadFileNameOrNumber, kFileAlreadyOpen,
-  // kPathFileAccessError, kPathNotFound, ...).
-  void openOutput(std::string_view path, int channel);
+  // kPathFileAccessError, kPathNotFound, ...); with keepReplacedAs, the file it replaces is moved
+  // there when the channel is closed.
+  void openOutput(std::string_view path, int channel, std::string_view keepReplacedAs = {});
   // Writes out and closes every open channel.
   void closeAll();
   // Closes every channel, dropping each unfinished output so that its target stays as it was.
@@ -37,6 +38,9 @@ class ChannelTable {
   // The byte stream of an input channel (kBadFileNameOrNumber when closed, kBadFileMode when open
   // for output).
   ByteSource& input(int channel);
+  // Whether the file of the input channel now holds fewer bytes than were read from it; false
+  // for a channel that is not open for input.
+  bool cutShortWhileRead(int channel) const;
   Text readTextItem(int channel);
   Single readNumberItem(int channel);
 

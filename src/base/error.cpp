@@ -2,8 +2,8 @@
 
 namespace mosswick {
 
-void raiseError(int code, Operation operation) {
-  throw NumberedError(code, operation);
+void raiseError(int code, Operation operation, std::string detail) {
+  throw NumberedError(code, operation, std::move(detail));
 }
 
 std::string_view errorMessage(int code) {

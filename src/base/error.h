@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace mosswick {
@@ -43,20 +44,24 @@ enum class Operation : std::uint16_t {
   kScreen = 0x0301,
 };
 
-// The one error type of the program: a numbered error on its way to the phase that handles it.
+// The one error type of the program: a numbered error on its way to the phase that handles it,
+// with what the sysop should be told of it where the number alone would not say (or nothing).
 class NumberedError {
  public:
-  NumberedError(int code, Operation operation) : code_(code), operation_(operation) {}
+  NumberedError(int code, Operation operation, std::string detail = {})
+      : code_(code), operation_(operation), detail_(std::move(detail)) {}
   int code() const { return code_; }
   Operation operation() const { return operation_; }
+  const std::string& detail() const { return detail_; }
 
  private:
   int code_;
   Operation operation_;
+  std::string detail_;
 };
 
 // Raises the numbered error; control never comes back.
-[[noreturn]] void raiseError(int code, Operation operation);
+[[noreturn]] void raiseError(int code, Operation operation, std::string detail = {});
 
 // The fixed message of an error code, "Unprintable error" for a code without one.
 std::string_view errorMessage(int code);

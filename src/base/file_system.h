@@ -13,6 +13,9 @@ class InputFile {
   virtual ~InputFile() = default;
   // Fills dst with up to capacity bytes; 0 at the end of the file.
   virtual size_t read(char* dst, size_t capacity) = 0;
+  // Whether the file now holds fewer bytes than were read from it: it was cut short while it
+  // was read, and what was read may be of no state the file ever had.
+  virtual bool cutShortWhileRead() = 0;
 };
 
 // A file being written in the place of its target; the target changes only at commit,
@@ -34,8 +37,13 @@ class FileSystem {
   // error table).
   virtual std::unique_ptr<InputFile> openInput(std::string_view dosPath) = 0;
   // Opens a file to create or replace (kPathFileAccessError, kPathNotFound and the rest of the
-  // error table).
-  virtual std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) = 0;
+  // error table). When keepReplacedAs is not empty, the file that stands at dosPath is moved to
+  // that path at commit, as it is, and the new one takes its place as a new file.
+  virtual std::unique_ptr<OutputFile> openOutput(std::string_view dosPath,
+                                                 std::string_view keepReplacedAs) = 0;
+  std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) {
+    return openOutput(dosPath, {});
+  }
 };
 
 }  // namespace mosswick

@@ -25,23 +25,6 @@ constexpr const char* kDefaultsFile[] = {
     "MOSSWICK.CFG will be stored in the C:\\SF\\WORK directory",
 };
 
-// Copies the configuration over the backup when it can be read and is not empty. A file that
-// cannot be opened (missing, or not a regular file) leaves nothing to keep.
-void keepBackup(FileSystem& fileSystem) {
-  std::unique_ptr<InputFile> source;
-  try {
-    source = fileSystem.openInput(kConfigPath);
-  } catch (const NumberedError&) {
-    return;
-  }
-  char block[4096];
-  size_t got = source->read(block, sizeof block);
-  if (got == 0) return;
-  std::unique_ptr<OutputFile> backup = fileSystem.openOutput(kConfigBackupPath);
-  for (; got > 0; got = source->read(block, sizeof block)) backup->write(block, got);
-  backup->commit();
-}
-
 }  // namespace
 
 void checkConfig(ChannelTable& channels) {
@@ -64,9 +47,8 @@ BulletinConfig readConfig(ChannelTable& channels) {
   return config;
 }
 
-void createDefaultConfig(ChannelTable& channels, FileSystem& fileSystem) {
-  keepBackup(fileSystem);
-  channels.openOutput(kConfigPath, kWriteChannel);
+void createDefaultConfig(ChannelTable& channels) {
+  channels.openOutput(kConfigPath, kWriteChannel, kConfigBackupPath);
   for (const char* line : kDefaultsFile) channels.writeLine(kWriteChannel, line);
   channels.closeAll();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/channel_table.h"
-#include "base/file_system.h"
 #include "config/bulletin_config.h"
 
 namespace mosswick {
@@ -19,8 +18,9 @@ void checkConfig(ChannelTable& channels);
 // Reads the seven values; fewer values, or a number beyond the single range, raise an error.
 BulletinConfig readConfig(ChannelTable& channels);
 
-// Keeps a non-empty file as the backup, then writes the sixteen lines of the defaults file.
-void createDefaultConfig(ChannelTable& channels, FileSystem& fileSystem);
+// Writes the sixteen lines of the defaults file as a new file; the file it replaces, whatever it
+// holds and whether or not it could be read, is kept as the backup.
+void createDefaultConfig(ChannelTable& channels);
 
 // Writes the seven value lines with the next resume number; the file stays open until the end.
 void rewriteConfig(ChannelTable& channels, const BulletinConfig& config, Single nextResumeNumber);

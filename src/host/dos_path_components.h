@@ -41,24 +41,34 @@ inline std::vector<std::string_view> componentsOf(std::string_view path) {
 // The host path of a DOS path by the rules both platforms keep: drive L: is rootOf(L), a path
 // that begins with a separator is on drive C:, any other starts at the current directory; each
 // name is joined on by `resolve`, and a directory on the way that `isDirectory` denies is
+// kPathNotFound. "." stays and ".." goes back one directory, never above where the path
+// starts: a path never leaves its drive, and ".." at the drive's root is a missing directory,
 // kPathNotFound. The platforms differ in the roots and in how a name is found.
 template <class RootOf, class Resolve, class IsDirectory>
 std::string walkDosPath(std::string_view dosPath, RootOf rootOf, Resolve resolve,
                         IsDirectory isDirectory, Operation operation) {
-  std::string path = ".";
+  std::vector<std::string> walked{"."};
   if (hasDriveLetter(dosPath)) {
-    path = rootOf(dosPath[0]);
+    walked.front() = rootOf(dosPath[0]);
     dosPath.remove_prefix(2);
   } else if (!dosPath.empty() && isSeparator(dosPath.front())) {
-    path = rootOf('C');
+    walked.front() = rootOf('C');
   }
-  if (!isDirectory(path)) raiseError(kPathNotFound, operation);
+  if (!isDirectory(walked.front())) raiseError(kPathNotFound, operation);
   const std::vector<std::string_view> components = componentsOf(dosPath);
   for (size_t i = 0; i < components.size(); ++i) {
-    path = resolve(path, components[i]);
-    if (i + 1 < components.size() && !isDirectory(path)) raiseError(kPathNotFound, operation);
+    if (components[i] == ".") continue;
+    if (components[i] == "..") {
+      if (walked.size() == 1) raiseError(kPathNotFound, operation);
+      walked.pop_back();
+      continue;
+    }
+    walked.push_back(resolve(walked.back(), components[i]));
+    if (i + 1 < components.size() && !isDirectory(walked.back())) {
+      raiseError(kPathNotFound, operation);
+    }
   }
-  return path;
+  return walked.back();
 }
 
 }  // namespace mosswick

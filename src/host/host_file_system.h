@@ -11,7 +11,9 @@ class HostFileSystem : public FileSystem {
   explicit HostFileSystem(EnvironmentLookup environment);
 
   std::unique_ptr<InputFile> openInput(std::string_view dosPath) override;
-  std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) override;
+  using FileSystem::openOutput;
+  std::unique_ptr<OutputFile> openOutput(std::string_view dosPath,
+                                         std::string_view keepReplacedAs) override;
 
  private:
   EnvironmentLookup environment_;

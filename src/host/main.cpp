@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "config/config_file.h"
+#include "host/board_owner.h"
 #include "host/host_file_system.h"
 #include "host/run_lock.h"
 #include "host/signal_cleanup.h"
@@ -70,13 +71,18 @@ int main(int argc, char** argv) {
   const mosswick::StandardStreams streams;
   const mosswick::EnvironmentLookup environment = mosswick::processEnvironment();
   mosswick::HostFileSystem fileSystem(environment);
-  const mosswick::RunLock lock(configDirectory(environment));
   mosswick::SystemClock clock;
   std::optional<mosswick::TerminalPainter> painter;
   if (mosswick::isTerminal(1)) painter.emplace(writeTerminal);
   mosswick::Platform platform{fileSystem, clock, writeStandardOutput,
                               mosswick::isTerminal(0) && mosswick::isTerminal(1),
                               painter ? &*painter : nullptr};
+  std::optional<mosswick::RunLock> lock;
+  platform.enterBoard = [&] {
+    const std::string work = configDirectory(environment);
+    mosswick::actAsBoardOwner(work);
+    lock.emplace(work);
+  };
   if (!mosswick::isTerminal(2)) platform.writeNotice = writeStandardError;
-  return mosswick::runProgram(platform);
+  return mosswick::SignalCleanup::exitStatus(mosswick::runProgram(platform));
 }

@@ -7,8 +7,9 @@ namespace mosswick {
 
 // An exclusive lock on a host directory, held for the lifetime of the object, so that runs of
 // the same board take turns instead of replacing each other's files. It makes no file: on
-// POSIX the directory itself is locked, on Windows a mutex named after it is held. Waits
-// while another run holds it.
+// POSIX the directory itself is locked, on Windows a mutex named after its identity (volume and
+// index, whatever the path's spelling or the links on it) is held. Waits while another run
+// holds it.
 class RunLock {
  public:
   // Locks the directory; does nothing when the directory cannot be opened or locked (the run

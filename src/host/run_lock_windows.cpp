@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include <cwctype>
+#include <string>
 
 #include "host/run_lock.h"
 #include "host/wide_text_windows.h"
@@ -8,15 +8,19 @@
 namespace mosswick {
 namespace {
 
-// A mutex name for a folder: its full path, in one case, the separators made plain.
+// A mutex name for a folder by its identity, its volume and its index there, so that every
+// spelling of it and every link to it names the same mutex; empty when it cannot be opened.
 std::wstring mutexName(const std::string& hostDirectory) {
-  const std::wstring wide = wideText(hostDirectory);
-  const DWORD length = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-  std::wstring full(length, L'\0');
-  full.resize(::GetFullPathNameW(wide.c_str(), length, full.data(), nullptr));
-  std::wstring name = L"Local\\mosswick-";
-  for (const wchar_t c : full) name += c == L'\\' || c == L'/' ? L'!' : std::towlower(c);
-  return name;
+  const HANDLE folder = ::CreateFileW(wideText(hostDirectory).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return L"";
+  BY_HANDLE_FILE_INFORMATION identity;
+  const bool known = ::GetFileInformationByHandle(folder, &identity) != 0;
+  ::CloseHandle(folder);
+  if (!known) return L"";
+  return L"Local\\mosswick-" + std::to_wstring(identity.dwVolumeSerialNumber) + L"-" +
+         std::to_wstring(identity.nFileIndexHigh) + L"-" + std::to_wstring(identity.nFileIndexLow);
 }
 
 }  // namespace
@@ -25,7 +29,9 @@ std::wstring mutexName(const std::string& hostDirectory) {
 // one that a run ended without giving back counts as given.
 RunLock::RunLock(const std::string& hostDirectory) {
   if (hostDirectory.empty()) return;
-  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName(hostDirectory).c_str());
+  const std::wstring name = mutexName(hostDirectory);
+  if (name.empty()) return;
+  const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
   if (mutex == nullptr) return;
   const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {

@@ -19,6 +19,9 @@ struct Platform {
   bool onConsole = false;
   // Draws the screen on a terminal; none when standard output is not one.
   ScreenPainter* painter = nullptr;
+  // Called before the run opens anything of the board: takes the rights the run acts with and
+  // the board's turn (runs of one board take turns); raises a numbered error to refuse the run.
+  std::function<void()> enterBoard = [] {};
   // Writes a line to standard error, for a run that nobody watches; none when standard error is
   // a terminal, which the status screen owns.
   std::function<void(std::string_view)> writeNotice = nullptr;

@@ -56,6 +56,7 @@ class RunSequence {
   // (The screen phase draws at fixed places in fixed colours and raises nothing.)
   int run() {
     try {
+      platform_.enterBoard();
       startPhase();
       configurationPhase();
       screenPhase();
@@ -79,7 +80,7 @@ class RunSequence {
       checkConfig(channels_);
       takeConfig();
     } catch (const NumberedError&) {
-      createDefaultConfig(channels_, platform_.fileSystem);
+      createDefaultConfig(channels_);
       takeConfig();
     }
   }
@@ -102,16 +103,29 @@ class RunSequence {
   }
 
   void scanPhase() {
-    try {
-      scanLog();
-    } catch (const NumberedError&) {
-      // The scan has no end of its own: reading past the log's end, or any other error, ends it.
+    scanToTheEnd();
+    if (channels_.cutShortWhileRead(kLogChannel)) {
+      // The host (or the sysop) cut the log short in place while it was read: what was read
+      // may be of no state the log ever had, so the log is read again, once, as it is now.
+      channels_.closeAll();
+      startScanState();
+      window_ = CallerWindow{};
+      skipMissedTarget_ = false;
+      scanToTheEnd();
     }
     if (skipMissedTarget_) {
       notice(logPath() + ": the resume skip found no caller " + numberDigits(target_.targetNumber) +
              "; the log was read again from its start");
     }
     paintNow();
+  }
+
+  void scanToTheEnd() {
+    try {
+      scanLog();
+    } catch (const NumberedError&) {
+      // The scan has no end of its own: reading past the log's end, or any other error, ends it.
+    }
   }
 
   Text logPath() const { return join(config_.workDirectory, "\\CALLERS.LOG"); }
@@ -216,6 +230,7 @@ class RunSequence {
     paintNow();
     platform_.writeStandardOutput(fatalReportText(error));
     releaseTerminal();
+    if (!error.detail().empty()) notice(error.detail());
     if (platform_.onConsole) {
       platform_.writeStandardOutput(kReturnToSystem);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));

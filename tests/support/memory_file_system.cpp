@@ -8,8 +8,8 @@ namespace mosswick::testing {
 
 class MemoryOutputFile : public OutputFile {
  public:
-  MemoryOutputFile(MemoryFileSystem& fileSystem, std::string key)
-      : fileSystem_(fileSystem), key_(std::move(key)) {
+  MemoryOutputFile(MemoryFileSystem& fileSystem, std::string key, std::string keptAs)
+      : fileSystem_(fileSystem), key_(std::move(key)), keptAs_(std::move(keptAs)) {
     ++fileSystem_.openOutputs_;
   }
   ~MemoryOutputFile() override {
@@ -29,6 +29,10 @@ class MemoryOutputFile : public OutputFile {
   void commit() override {
     fileSystem_.operate(Operation::kClose);
     fileSystem_.pending_ -= bytes_.size();
+    const auto replaced = fileSystem_.files_.find(key_);
+    if (!keptAs_.empty() && replaced != fileSystem_.files_.end()) {
+      fileSystem_.files_[keptAs_] = std::move(replaced->second);
+    }
     fileSystem_.files_[key_] = std::move(bytes_);
     bytes_.clear();
     committed_ = true;
@@ -38,31 +42,54 @@ class MemoryOutputFile : public OutputFile {
  private:
   MemoryFileSystem& fileSystem_;
   std::string key_;
+  std::string keptAs_;
   std::string bytes_;
   bool committed_ = false;
 };
 
 class MemoryInputFile : public InputFile {
  public:
-  MemoryInputFile(MemoryFileSystem& fileSystem, std::string bytes, size_t failAfter, int error)
-      : fileSystem_(fileSystem), bytes_(std::move(bytes)), failAfter_(failAfter), error_(error) {}
+  MemoryInputFile(MemoryFileSystem& fileSystem, std::string key, size_t failAfter, int error)
+      : fileSystem_(fileSystem),
+        key_(std::move(key)),
+        bytes_(fileSystem.files_[key_]),
+        failAfter_(failAfter),
+        error_(error) {}
 
   size_t read(char* dst, size_t capacity) override {
     fileSystem_.operate(Operation::kRead);
+    cutShortWhenPlanted();
     if (position_ >= failAfter_) raiseError(error_, Operation::kRead);
-    const size_t n = std::min({capacity, bytes_.size() - position_, failAfter_ - position_});
+    const size_t n = std::min(
+        {capacity, bytes_.size() - std::min(position_, bytes_.size()), failAfter_ - position_});
     std::copy_n(bytes_.data() + position_, n, dst);
     position_ += n;
     return n;
   }
 
+  bool cutShortWhileRead() override { return fileSystem_.files_[key_].size() < position_; }
+
  private:
+  // A file cut short in place: what is read from now on is the shorter file.
+  void cutShortWhenPlanted() {
+    const auto cut = fileSystem_.cuts_.find(key_);
+    if (cut == fileSystem_.cuts_.end() || position_ < cut->second.first) return;
+    fileSystem_.files_[key_] = bytes_ = cut->second.second;
+    fileSystem_.cuts_.erase(cut);
+  }
+
   MemoryFileSystem& fileSystem_;
+  std::string key_;
   std::string bytes_;
   size_t position_ = 0;
   size_t failAfter_;
   int error_;
 };
+
+void MemoryFileSystem::cutShortAfterReading(const std::string& dosPath, size_t bytes,
+                                            std::string shorter) {
+  cuts_[key(dosPath)] = {bytes, std::move(shorter)};
+}
 
 void MemoryFileSystem::failOperation(size_t n, int error) {
   operations_ = 0;
@@ -125,18 +152,24 @@ std::unique_ptr<InputFile> MemoryFileSystem::openInput(std::string_view dosPath)
   if (found == files_.end()) raiseError(kFileNotFound, Operation::kOpenInput);
   const auto failure = readFailures_.find(path);
   if (failure == readFailures_.end()) {
-    return std::make_unique<MemoryInputFile>(*this, found->second, static_cast<size_t>(-1), 0);
+    return std::make_unique<MemoryInputFile>(*this, path, static_cast<size_t>(-1), 0);
   }
-  return std::make_unique<MemoryInputFile>(*this, found->second, failure->second.first,
+  return std::make_unique<MemoryInputFile>(*this, path, failure->second.first,
                                            failure->second.second);
 }
 
-std::unique_ptr<OutputFile> MemoryFileSystem::openOutput(std::string_view dosPath) {
+std::unique_ptr<OutputFile> MemoryFileSystem::openOutput(std::string_view dosPath,
+                                                         std::string_view keepReplacedAs) {
   operate(Operation::kOpenOutput);
   const std::string path = key(dosPath);
   checkParent(path);
   if (directories_.count(path)) raiseError(kPathFileAccessError, Operation::kOpenOutput);
-  return std::make_unique<MemoryOutputFile>(*this, path);
+  std::string keptAs;
+  if (!keepReplacedAs.empty()) {
+    keptAs = key(keepReplacedAs);
+    checkParent(keptAs);
+  }
+  return std::make_unique<MemoryOutputFile>(*this, path, std::move(keptAs));
 }
 
 size_t MemoryFileSystem::used() const {

@@ -25,6 +25,10 @@ class MemoryFileSystem : public FileSystem {
   // Makes reading this file fail with the error after the given number of bytes.
   void failReadsAfter(const std::string& dosPath, size_t bytes, int error);
 
+  // Cuts the file short in place once a reader has read the given number of bytes of it: it
+  // then holds the shorter bytes, for that reader too.
+  void cutShortAfterReading(const std::string& dosPath, size_t bytes, std::string shorter);
+
   // Makes the n-th file operation from now on (counted from 1: opening, reading, writing,
   // committing) fail with the error; 0 makes none fail.
   void failOperation(size_t n, int error);
@@ -32,7 +36,9 @@ class MemoryFileSystem : public FileSystem {
   size_t operations() const { return operations_; }
 
   std::unique_ptr<InputFile> openInput(std::string_view dosPath) override;
-  std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) override;
+  using FileSystem::openOutput;
+  std::unique_ptr<OutputFile> openOutput(std::string_view dosPath,
+                                         std::string_view keepReplacedAs) override;
 
   // Bytes held by every file, committed or being written.
   size_t used() const;
@@ -51,6 +57,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_{"C:"};
   std::map<std::string, std::pair<size_t, int>> readFailures_;
+  std::map<std::string, std::pair<size_t, std::string>> cuts_;
   size_t capacity_ = static_cast<size_t>(-1);
   size_t pending_ = 0;
   int openOutputs_ = 0;

@@ -1,9 +1,8 @@
-#include "host/dos_path.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include "base/error.h"
+#include "host/dos_path.h"
 #include "host/dos_path_components.h"
 
 namespace mosswick {

@@ -1,10 +1,10 @@
-#include "host/run_lock.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "host/run_lock.h"
 
 namespace mosswick {
 

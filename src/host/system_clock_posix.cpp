@@ -1,6 +1,6 @@
-#include "host/system_clock.h"
-
 #include <ctime>
+
+#include "host/system_clock.h"
 
 namespace mosswick {
 

@@ -1,0 +1,200 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "base/error.h"
+#include "host/replacement_file.h"
+
+namespace mosswick {
+namespace {
+
+constexpr int kSlots = 8;
+constexpr size_t kPathBytes = 4096;
+
+// The unfinished replacements, in plain storage that a signal handler may read.
+struct Slot {
+  char path[kPathBytes];
+  volatile std::sig_atomic_t used;
+};
+std::array<Slot, kSlots> slots;
+
+int createError(int osError) {
+  switch (osError) {
+    case ENOENT:
+    case ENOTDIR:
+      return kPathNotFound;
+    case EROFS:
+      return kPermissionDenied;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+      return kDiskFull;
+    case EIO:
+      return kDeviceIoError;
+    default:
+      return kPathFileAccessError;
+  }
+}
+
+int writeError(int osError) {
+  switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case EROFS:
+      return kPermissionDenied;
+    default:
+      return kDeviceIoError;
+  }
+}
+
+int noteUnfinished(const std::string& path) {
+  if (path.size() >= kPathBytes) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    Slot& slot = slots[static_cast<size_t>(i)];
+    if (slot.used) continue;
+    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.used = 1;
+    return i;
+  }
+  return -1;
+}
+
+void forget(int slot) {
+  if (slot >= 0) slots[static_cast<size_t>(slot)].used = 0;
+}
+
+// Holds back the signals for its lifetime, so that a file is made and noted, or moved and
+// forgotten, in one step; a signal that comes meanwhile is handled after.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    ::sigfillset(&held);
+    ::sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Refuses a target that may not be replaced: anything but a regular file or a symbolic link,
+// and a regular file that may not be written. Gives whether a regular file stands there.
+bool checkReplaceable(const std::string& path, struct stat& info) {
+  // The name itself is looked at, never what a link there points to: the link is replaced,
+  // so that a link planted in a directory that others may write sends no write elsewhere.
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  if (S_ISLNK(info.st_mode)) return false;
+  if (!S_ISREG(info.st_mode)) raiseError(kPathFileAccessError, Operation::kOpenOutput);
+  if (::access(path.c_str(), W_OK) != 0) {
+    raiseError(errno == EROFS ? kPermissionDenied : kPathFileAccessError, Operation::kOpenOutput);
+  }
+  return true;
+}
+
+// The replacement keeps the owner, where allowed, and the permissions of the file it replaces;
+// the owner first, so that no moment has a file of ours with another's set-user-ID bits.
+void keepOwnerAndPermissions(int fd, const struct stat& replaced) {
+  const bool ownerKept = ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0;
+  ::fchmod(fd, replaced.st_mode & (ownerKept ? 07777 : 0777));
+}
+
+// Removes the regular files of the program's own pattern for this target that a run ended
+// without cleanup left in its directory; a name that another made there is left alone.
+void removeStaleTemporaries(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string_view name = std::string_view(target).substr(slash + 1);
+  DIR* listing = ::opendir(directory.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!isTemporaryNameFor(entry->d_name, name)) continue;
+    const std::string path = directory + entry->d_name;
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  }
+  ::closedir(listing);
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(std::string target, std::string keptAs)
+    : target_(std::move(target)), keptAs_(std::move(keptAs)) {
+  struct stat replaced;
+  const bool replacesFile = checkReplaceable(target_, replaced);
+  removeStaleTemporaries(target_);
+  temporary_ = temporaryPatternBeside(target_, "/");
+  {
+    const SignalsHeld held;
+    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    if (fd_ >= 0) slot_ = noteUnfinished(temporary_);
+  }
+  if (fd_ < 0) raiseError(createError(errno), Operation::kOpenOutput);
+  if (replacesFile && keptAs_.empty()) {
+    keepOwnerAndPermissions(fd_, replaced);
+  } else {
+    ::fchmod(fd_, newFileMode());
+  }
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_) ::unlink(temporary_.c_str());
+  forget(slot_);
+}
+
+void ReplacementFile::write(const char* src, size_t n) {
+  while (n > 0) {
+    const ssize_t put = ::write(fd_, src, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) raiseError(put == 0 ? kDiskFull : writeError(errno), Operation::kWrite);
+    src += put;
+    n -= static_cast<size_t>(put);
+  }
+}
+
+void ReplacementFile::commit() {
+  if (::fsync(fd_) != 0 && errno != EINVAL) raiseError(writeError(errno), Operation::kClose);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) raiseError(writeError(errno), Operation::kClose);
+  // The replaced file goes aside only now that its replacement is whole on the disk.
+  if (!keptAs_.empty() && ::rename(target_.c_str(), keptAs_.c_str()) != 0 && errno != ENOENT) {
+    raiseError(createError(errno), Operation::kClose);
+  }
+  const SignalsHeld held;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    raiseError(createError(errno), Operation::kClose);
+  }
+  committed_ = true;
+  forget(slot_);
+  slot_ = -1;
+}
+
+void removeUnfinishedReplacements() {
+  for (Slot& slot : slots) {
+    if (slot.used) ::unlink(slot.path);
+  }
+}
+
+}  // namespace mosswick
