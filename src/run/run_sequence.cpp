@@ -44,8 +44,9 @@ constexpr int kLogChannel = 1;
 
 class RunSequence {
  public:
-  explicit RunSequence(Platform& platform)
+  RunSequence(Platform& platform, ScanRoad road)
       : platform_(platform),
+        road_(road),
         channels_(platform.fileSystem),
         status_(screen_, platform.clock),
         display_(status_, screen_, platform.painter) {}
@@ -145,6 +146,7 @@ class RunSequence {
       throw;
     }
     startInfo(readTextItem(channels_.input(kLogChannel), scratch_), display_);
+    if (road_ == ScanRoad::kItemByItem) scanItemByItem(logPath);
     if (scanQuickly(logPath)) return;
     // What the quick scan could not settle is read again from the start, item by item.
     startScanState();
@@ -174,6 +176,17 @@ class RunSequence {
     MarkedItemReader items(channels_.input(kLogChannel), MarksFor::kScan);
     LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
     for (;;) scanner.scanLine(items.next(scratch_));
+  }
+
+  [[noreturn]] void scanItemByItem(const Text& logPath) {
+    try {
+      resumeSkipItemByItem(channels_.input(kLogChannel), target_, state_, display_);
+    } catch (const NumberedError& error) {
+      if (error.code() != kInputPastEndOfFile) throw;
+      readAgainWithoutSkip(logPath, state_.visit.callerNumber);
+    }
+    LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
+    for (;;) scanner.scanLine(readTextItem(channels_.input(kLogChannel), scratch_));
   }
 
   // A skip that never met its target reads the whole log again as a run without a skip would,
@@ -246,6 +259,7 @@ class RunSequence {
   void paintNow() { display_.paintNow(); }
 
   Platform& platform_;
+  ScanRoad road_;
   ChannelTable channels_;
   Screen screen_;
   StatusScreen status_;
@@ -262,8 +276,8 @@ class RunSequence {
 
 }  // namespace
 
-int runProgram(Platform& platform) {
-  return RunSequence(platform).run();
+int runProgram(Platform& platform, ScanRoad road) {
+  return RunSequence(platform, road).run();
 }
 
 }  // namespace mosswick

@@ -68,7 +68,8 @@ constexpr std::array<bool, 256> plainNumberBytes() {
 constexpr std::array<bool, 256> kPlainNumberByte = plainNumberBytes();
 
 // A block of the log and, before it, the last bytes of the block before, which the tests of
-// its marks look back on. Positions are counted from the byte after the log's first item.
+// its marks look back on. Positions are counted from the first byte surveyed: the byte after
+// the log's first item, or after the skip's first.
 struct Stretch {
   std::vector<char> bytes;
   size_t size = 0;
@@ -200,6 +201,7 @@ class QuickScan {
   QuickScanResult run(ByteSource& log, ScanState& state, CallerWindow& window);
 
  private:
+  bool takeFirstSkipItem(ByteSource& log);
   bool readStretch(ByteSource& log);
   bool survey(bool atEnd);
   bool surveyEnds(size_t from, size_t to, bool atEnd);
@@ -238,6 +240,7 @@ class QuickScan {
   std::uint64_t skipField_ = kNoField;
   std::uint64_t targetField_ = kNoField;
   bool targetMet_ = false;
+  bool metAtFirstItem_ = false;
   std::uint64_t targetAt_ = 0;
   bool endedAtCtrlZ_ = false;
   // The scan of the last bytes of a block, for the display, with what it showed last.
@@ -253,6 +256,11 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
   skipNumber_ = state.visit.callerNumber;
   targetField_ = writtenNumber(target_.targetNumber);
   try {
+    if (skipping() && !takeFirstSkipItem(log)) {
+      result.outcome = QuickScanOutcome::kSkipMissedTarget;
+      result.skipCallerNumber = skipNumber_;
+      return result;
+    }
     for (;;) {
       const bool more = readStretch(log);
       if (!survey(!more)) return result;
@@ -270,6 +278,27 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
     result.outcome = QuickScanOutcome::kSettled;
   }
   return result;
+}
+
+// The skip's first item is read and tested as the plain skip does: it compares the caller
+// number after that item whatever the item is, so a target that the resume number already
+// equals (from 268,435,488 in size on, ten less rounds back to it) is met there, and the item
+// shows the resume number unless it is a header. After it the number changes at headers only.
+// False when the log ends before the item.
+bool QuickScan::takeFirstSkipItem(ByteSource& log) {
+  ScanState skipState;
+  skipState.visit.callerNumber = skipNumber_;
+  Text scratch;
+  try {
+    if (skipItem(readTextItem(log, scratch), target_, skipState, display_)) {
+      targetMet_ = metAtFirstItem_ = true;
+    }
+  } catch (const NumberedError& error) {
+    if (error.code() != kInputPastEndOfFile) throw;
+    return false;
+  }
+  skipNumber_ = skipState.visit.callerNumber;
+  return true;
 }
 
 // Reads the next block after the last bytes of the one before; false when the log has ended.
@@ -452,7 +481,7 @@ std::optional<size_t> QuickScan::itemStart(size_t p) const {
   const size_t low = p > kLookBehind ? p - kLookBehind : 0;
   const size_t end = lastMark(marks_.ends.data(), low, p);
   if (end != p) return afterEnd(std::string_view(s.bytes.data(), s.size), end);
-  // The byte after the log's first item begins an item.
+  // The first byte surveyed begins an item.
   if (low == 0 && s.begin == 0) return 0;
   return std::nullopt;
 }
@@ -561,7 +590,9 @@ bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
   std::optional<size_t> beginning;
   if (targetMet_) {
     begun.visit.callerNumber = target_.targetNumber;
-    if (targetAt_ >= keptFrom) {
+    if (metAtFirstItem_) {
+      if (keptFrom == 0) beginning = 0;
+    } else if (targetAt_ >= keptFrom) {
       const size_t end = firstEnd(kept, static_cast<size_t>(targetAt_ - keptFrom));
       beginning = end < kept.size() ? afterEnd(kept, end) : kept.size();
     }

@@ -1,5 +1,6 @@
 #include "scan/resume_skip.h"
 
+#include "base/item_reader.h"
 #include "scan/caller_header.h"
 #include "scan/marked_item_reader.h"
 
@@ -20,6 +21,14 @@ void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
     // over unread.
     if (!first) items.passItemsWithoutHash();
     if (skipItem(items.next(scratch).text, target, state, display)) return;
+  }
+}
+
+void resumeSkipItemByItem(ByteSource& log, const ResumeTarget& target, ScanState& state,
+                          ScanDisplay& display) {
+  if (!target.skipRequested) return;
+  Text scratch;
+  while (!skipItem(readTextItem(log, scratch), target, state, display)) {
   }
 }
 

@@ -23,6 +23,10 @@ ResumeTarget deriveResumeTarget(Single resumeNumber);
 void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
                 ScanDisplay& display);
 
+// The same, reading and testing every item: the form the quick ones are held to.
+void resumeSkipItemByItem(ByteSource& log, const ResumeTarget& target, ScanState& state,
+                          ScanDisplay& display);
+
 // One item of the skip: shows the progress, takes a caller header's number, and gives whether
 // the target is reached, else shows the number.
 bool skipItem(std::string_view item, const ResumeTarget& target, ScanState& state,

@@ -60,8 +60,9 @@ class MemoryInputFile : public InputFile {
     fileSystem_.operate(Operation::kRead);
     cutShortWhenPlanted();
     if (position_ >= failAfter_) raiseError(error_, Operation::kRead);
-    const size_t n = std::min(
-        {capacity, bytes_.size() - std::min(position_, bytes_.size()), failAfter_ - position_});
+    const size_t n =
+        std::min({capacity, fileSystem_.readLimit_,
+                  bytes_.size() - std::min(position_, bytes_.size()), failAfter_ - position_});
     std::copy_n(bytes_.data() + position_, n, dst);
     position_ += n;
     return n;

@@ -20,6 +20,10 @@ class MemoryFileSystem : public FileSystem {
   // Makes a file exist with these bytes; its directory must exist.
   void setFile(const std::string& dosPath, std::string bytes);
   std::optional<std::string> file(const std::string& dosPath) const;
+  // Every file, by upper-cased path.
+  const std::map<std::string, std::string>& files() const { return files_; }
+  // Makes every read give at most this many bytes, as a pipe or a network share may.
+  void limitReads(size_t bytes) { readLimit_ = bytes; }
   // Limits the bytes that all files together may hold; writes past it fail with error 61.
   void setCapacity(size_t bytes) { capacity_ = bytes; }
   // Makes reading this file fail with the error after the given number of bytes.
@@ -59,6 +63,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::pair<size_t, int>> readFailures_;
   std::map<std::string, std::pair<size_t, std::string>> cuts_;
   size_t capacity_ = static_cast<size_t>(-1);
+  size_t readLimit_ = static_cast<size_t>(-1);
   size_t pending_ = 0;
   int openOutputs_ = 0;
   size_t operations_ = 0;

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/board_run.h"
+#include "support/config_files.h"
+#include "support/crlf.h"
+#include "support/log_builder.h"
+
+namespace mosswick {
+namespace {
+
+using testing::Board;
+using testing::LogBuilder;
+using testing::runBoard;
+using testing::RunRecord;
+
+// Runs the board both ways and expects the quick run to show and leave what the run item by
+// item shows and leaves, for reads of any size.
+void expectSameRuns(Board board, const std::vector<size_t>& readLimits) {
+  const RunRecord plain = runBoard(board, ScanRoad::kItemByItem);
+  for (const size_t limit : readLimits) {
+    board.readLimit = limit;
+    SCOPED_TRACE("reads of at most " + std::to_string(limit) + " bytes");
+    EXPECT_EQ(firstDifference(plain, runBoard(board, ScanRoad::kQuick)), "");
+  }
+}
+
+const std::vector<size_t> kReadLimits = {static_cast<size_t>(-1), 1, 3, 100};
+
+std::string visits(long first, long last) {
+  LogBuilder log;
+  log.opening();
+  for (long n = first; n <= last; ++n) {
+    log.visit(n, n % 2 == 0 ? "DORIS PEAK" : "GUS HOLLOWAY",
+              "03-" + std::to_string(10 + n % 9) + "-94", n % 3 == 0 ? "0" : "14400");
+  }
+  return log.bytes();
+}
+
+// A resume number of 268,435,488 or more in size has a target that rounds back to it, so the
+// skip ends after its first item unless that item is a header of another number; at
+// 268,435,456 the target is 16 below and no header of the host's form carries it.
+TEST(ScanRoads, EveryResumeAndLogEndsAsTheRunItemByItem) {
+  const std::string header1E9 = "Caller #  1E+09   Node 1";
+  LogBuilder bobFirst;
+  bobFirst.header(1).name("BOB JONES", "21:14:07", "03-15-94", "2400");
+  bobFirst.line("Download  QWKPACK.ZIP").logOff("BOB JONES", "21:40:55");
+  LogBuilder headerThenHuge;
+  headerThenHuge.opening().header(5).line(header1E9).name("ANN", "21:14:07", "03-15-94", "2400");
+  headerThenHuge.logOff("ANN", "21:40:55");
+  LogBuilder hugeFirst;
+  hugeFirst.opening().line(header1E9).name("ANN", "21:14:07", "03-15-94", "2400");
+  hugeFirst.logOff("ANN", "21:40:55");
+  const std::string clean = visits(1220, 1240);
+  const struct {
+    const char* name;
+    std::string log;
+  } logs[] = {
+      {"no bytes", ""},
+      {"only the first item", LogBuilder().opening().bytes()},
+      {"the first item and spaces", LogBuilder().opening().bytes() + "    "},
+      {"one item after the first", LogBuilder().opening().line("Download  X").bytes()},
+      {"one header after the first", LogBuilder().opening().header(1225).bytes()},
+      {"a visit whose header is the first item", bobFirst.bytes()},
+      {"a huge header after another", headerThenHuge.bytes()},
+      {"a huge header first", hugeFirst.bytes()},
+      {"visits 1220 to 1240", clean},
+      {"target 1225 the skip's first item",
+       LogBuilder().opening().bytes() + clean.substr(clean.find("Caller #   1225"))},
+      {"target 1225 the skip's second item", LogBuilder().opening().line("Download  X").bytes() +
+                                                 clean.substr(clean.find("Caller #   1225"))},
+      {"target 1225 the skip's last item", visits(1200, 1224) + "Caller #   1225   Node 1\r\n"},
+  };
+  const char* resumes[] = {"0",         "1235",       "1236",       "9999",  "268435456",
+                           "268435488", "-268435456", "-268435488", "1E+09", "-1E+09",
+                           "3.4E+38",   "1E+30",      "268435472",  "1.5",   "-3",
+                           "1E+09 ",    "&H10",       "12%",        "1235!", ""};
+  for (const auto& log : logs) {
+    for (const char* resume : resumes) {
+      SCOPED_TRACE(std::string(log.name) + ", resume \"" + resume + "\"");
+      expectSameRuns({resume, "9600", log.log}, kReadLimits);
+    }
+  }
+}
+
+// The skip's item is the visit's name line, so the visit it commits has no name and keeps the
+// resume number: the first row shows it, with the visit's counts and no speed.
+TEST(ScanRoads, AHugeResumeNumberEndsTheSkipAtItsFirstItem) {
+  LogBuilder log;
+  log.header(1).name("BOB JONES", "21:14:07", "03-15-94", "2400");
+  log.line("Download  QWKPACK.ZIP").logOff("BOB JONES", "21:40:55");
+  for (const ScanRoad road : {ScanRoad::kItemByItem, ScanRoad::kQuick}) {
+    const RunRecord record = runBoard({" 1E+09 ", "9600", log.bytes()}, road);
+    ASSERT_EQ(record.status, 0);
+    const std::vector<std::string> lines = testing::crlfLines(record.files.at(testing::kPlain));
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[5].substr(6, 46), "01E+09   No Record          00-00-00  00:00:00") << lines[5];
+    EXPECT_EQ(record.notices, "");
+  }
+}
+
+// Logs of several blocks with an unusual byte at a block's edge, or at the edge of the blocks
+// kept for the end, for runs without a skip, with a skip near the end and with one that
+// misses.
+TEST(ScanRoads, UnusualBytesAtTheEdgesOfBlocksEndAsTheRunItemByItem) {
+  const std::string clean = visits(1, 30000);
+  constexpr size_t kBlock = 65536;
+  const std::string unusual[] = {std::string(1, '\0'), "\n", "\"", ",", "#", "\x1A", " "};
+  const size_t keptEdge = clean.size() - 8 * kBlock;
+  std::mt19937 random(20);
+  for (const size_t edge : {kBlock, 3 * kBlock, keptEdge, keptEdge + kBlock}) {
+    for (const long offset : {-2L, -1L, 0L, 1L}) {
+      std::string log = clean;
+      const std::string& bytes = unusual[random() % std::size(unusual)];
+      log.insert(static_cast<size_t>(static_cast<long>(edge) + offset), bytes);
+      for (const char* resume : {"0", "29990", "99999"}) {
+        SCOPED_TRACE("at " + std::to_string(edge) + std::to_string(offset) + ", resume " + resume);
+        expectSameRuns({resume, "9600", log}, {static_cast<size_t>(-1)});
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mosswick
