@@ -1,9 +1,12 @@
 #include "fuzz_checks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "scan/log_marks.h"
 #include "scan/marked_item_reader.h"
 #include "scan/resume_skip.h"
+#include "support/board_run.h"
 #include "support/fixed_clock.h"
 #include "support/memory_file_system.h"
 #include "support/recording_display.h"
@@ -295,6 +299,58 @@ void checkQuickScan(const std::uint8_t* data, size_t size) {
     for (size_t block : {size_t{1}, size_t{9}, size_t{64}, size_t{300}, size_t{65536}}) {
       const testing::ScanOutcome quick = testing::scanQuickly(bytes, block, resume);
       require(!quick.settled || testing::sameEnd(quick, plain));
+    }
+  }
+}
+
+namespace {
+
+// The resume numbers at the edges of the skip's rules: targets that round back to the resume
+// number from 268,435,488 in size on, type marks, exponents, fractions, blanks.
+const char* const kResumeForms[] = {
+    "0",         "1",          "11",         "1235",  "268435456", "268435472",
+    "268435488", "-268435456", "-268435488", "1E+09", " 1E+09 ",   "-1E+09",
+    "3.4E+38",   "-3.4E+38",   "1E+30",      "1E+38", "16777216",  "16777217",
+    "9999999",   "10000000",   "10000010",   "1.5",   "-3",        "0.5",
+    "1E-30",     "12!",        "12#",        "12%",   "1235&",     "1D3",
+    "&H10",      "",           " ",          "-0",    "1e3",       "99999"};
+const char* const kSpeedForms[] = {"9600",    "0",      "-1",    "2400.5", "1E+30", "1E+29",
+                                   "3.4E+38", "-1E+30", "14400", "",       "65535", "9E99",
+                                   "1E+09",   "12!",    "300 ",  "-9600"};
+
+struct WholeRunInput {
+  std::string resume;
+  std::string speed;
+  std::string log;
+};
+
+WholeRunInput wholeRunInput(const std::uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  if (size >= 2 && data[0] >= 128) {
+    return {kResumeForms[data[0] % std::size(kResumeForms)],
+            kSpeedForms[data[1] % std::size(kSpeedForms)], bytes.substr(2)};
+  }
+  const size_t resumeEnd = std::min(bytes.find('\n'), bytes.size());
+  const size_t speedEnd = std::min(bytes.find('\n', std::min(resumeEnd + 1, size)), bytes.size());
+  WholeRunInput input{bytes.substr(0, resumeEnd), "9600", ""};
+  if (resumeEnd < size) input.speed = bytes.substr(resumeEnd + 1, speedEnd - resumeEnd - 1);
+  if (speedEnd < size) input.log = bytes.substr(speedEnd + 1);
+  return input;
+}
+
+}  // namespace
+
+void checkWholeRun(const std::uint8_t* data, size_t size) {
+  const WholeRunInput input = wholeRunInput(data, size);
+  testing::Board board{input.resume, input.speed, input.log};
+  const testing::RunRecord plain = testing::runBoard(board, ScanRoad::kItemByItem);
+  for (const size_t limit : {static_cast<size_t>(-1), size_t{1}, size_t{61}}) {
+    board.readLimit = limit;
+    const testing::RunRecord quick = testing::runBoard(board, ScanRoad::kQuick);
+    const std::string difference = testing::firstDifference(plain, quick);
+    if (!difference.empty()) {
+      std::fprintf(stderr, "reads of %zu bytes: %s\n", limit, difference.c_str());
+      std::abort();
     }
   }
 }

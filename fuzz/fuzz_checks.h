@@ -27,6 +27,14 @@ void checkMarkedScan(const std::uint8_t* data, size_t size);
 // plain scan ends with.
 void checkQuickScan(const std::uint8_t* data, size_t size);
 
+// A whole run over any log, with a resume number and a speed in any of the forms a sysop may
+// write (or any text), shows and leaves by the quick scan, in any read size, what the run item
+// by item shows and leaves: every file, the exit status, the output, the notices and the screen
+// at every paint. The input is the resume line, the speed line and the log, each line ended by
+// a line feed; or, from a first byte of 128 on, two bytes that pick the resume and the speed
+// from forms at the edges of the rules, and the log.
+void checkWholeRun(const std::uint8_t* data, size_t size);
+
 // A run over any configuration file ends with status 0 and seven value lines, or with a
 // numbered error, and leaves no file half written.
 void checkConfiguration(const std::uint8_t* data, size_t size);

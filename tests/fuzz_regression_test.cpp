@@ -15,7 +15,8 @@ TEST(FuzzRegressions, EveryKeptInputKeepsTheRules) {
   const std::pair<const char*, Check> targets[] = {
       {"item_reader", fuzz::checkItemReaders}, {"line_scanner", fuzz::checkLineScanner},
       {"marked_scan", fuzz::checkMarkedScan},  {"quick_scan", fuzz::checkQuickScan},
-      {"config", fuzz::checkConfiguration},    {"number_text", fuzz::checkNumberText},
+      {"whole_run", fuzz::checkWholeRun},      {"config", fuzz::checkConfiguration},
+      {"number_text", fuzz::checkNumberText},
   };
   int replayed = 0;
   for (const auto& [name, check] : targets) {

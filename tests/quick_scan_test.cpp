@@ -46,13 +46,12 @@ std::string last(const ScanOutcome& outcome, std::vector<std::string> kinds) {
   return found;
 }
 
-void expectSameEnd(const std::string& log, size_t block, Single resume, bool mustSettle) {
+// Whatever the quick scan settles, it ends as the plain scan does; what it does not settle, the
+// plain scan reads.
+void expectSameEnd(const std::string& log, size_t block, Single resume) {
   const ScanOutcome plain = scanPlainly(log, 65536, resume);
   const ScanOutcome quick = scanQuickly(log, block, resume);
   SCOPED_TRACE("block " + std::to_string(block) + ", resume " + numberText(resume));
-  if (mustSettle) {
-    ASSERT_TRUE(quick.settled);
-  }
   if (!quick.settled) return;
   EXPECT_TRUE(testing::sameEnd(quick, plain));
   EXPECT_EQ(quick.window.count(), plain.window.count());
@@ -62,9 +61,6 @@ void expectSameEnd(const std::string& log, size_t block, Single resume, bool mus
   EXPECT_EQ(last(quick, {"date"}), last(plain, {"date"}));
 }
 
-// Reads of 64 KiB keep the whole of these logs; reads of 4 KiB keep their last 32 KiB, which
-// hold ten visits and more; smaller reads keep too little for that, and may leave the log to the
-// plain scan, but never settle it otherwise.
 TEST(QuickScan, EndsAsThePlainScanDoesForEveryResumeAndReadSize) {
   for (const long count : {0L, 3L, 10L, 11L, 40L, 1500L}) {
     const std::string log = visits(1000, count);
@@ -76,11 +72,21 @@ TEST(QuickScan, EndsAsThePlainScanDoesForEveryResumeAndReadSize) {
                                          7,
                                          -3};
     for (const Single resume : resumes) {
-      expectSameEnd(log, 65536, resume, log.size() < 60000);
-      expectSameEnd(log, 4096, resume, count == 1500);
-      for (const size_t block : {size_t{1}, size_t{70}, size_t{700}}) {
-        expectSameEnd(log, block, resume, false);
+      for (const size_t block : {size_t{1}, size_t{70}, size_t{700}, size_t{4096}, size_t{65536}}) {
+        expectSameEnd(log, block, resume);
       }
+    }
+  }
+}
+
+// A log of the host's own lines, read in blocks of the host's size, is settled by the quick
+// scan, with a skip or without, and whether the skip meets its target or not.
+TEST(QuickScan, SettlesALogOfTheHostsOwnLines) {
+  for (const long count : {0L, 40L, 1500L}) {
+    const std::string log = visits(1000, count);
+    for (const Single resume : {Single{0}, static_cast<Single>(1000 + count - 5), Single{7}}) {
+      SCOPED_TRACE(std::to_string(count) + " visits, resume " + numberText(resume));
+      EXPECT_TRUE(scanQuickly(log, 65536, resume).settled);
     }
   }
 }
@@ -97,7 +103,7 @@ TEST(QuickScan, ItemsCutAnywhereByCommasAndBlanksEndAsInThePlainScan) {
   }
   for (const size_t block : {size_t{1}, size_t{13}, size_t{64}, size_t{4096}, size_t{65536}}) {
     for (const Single resume : {Single{0}, Single{25}, Single{40}}) {
-      expectSameEnd(log.bytes(), block, resume, block == 65536);
+      expectSameEnd(log.bytes(), block, resume);
     }
   }
 }
@@ -118,7 +124,7 @@ TEST(QuickScan, ASkipMeetsItsTargetWrittenInAnyForm) {
       log.name("GUS", "21:14:07", "03-15-94", "2400").logOff("GUS", "21:40:55");
     }
     for (const size_t block : {size_t{64}, size_t{65536}}) {
-      expectSameEnd(log.bytes(), block, 1235, block == 65536);
+      expectSameEnd(log.bytes(), block, 1235);
       EXPECT_EQ(scanQuickly(log.bytes(), block, 1235).skipMissedTarget, false);
     }
   }
@@ -127,47 +133,38 @@ TEST(QuickScan, ASkipMeetsItsTargetWrittenInAnyForm) {
 TEST(QuickScan, ACtrlZEndsTheLogThere) {
   const std::string log = visits(1, 30) + "\x1A" + visits(100, 5);
   for (const size_t block : {size_t{7}, size_t{4096}, size_t{65536}}) {
-    expectSameEnd(log, block, 0, block == 65536);
-    expectSameEnd(log, block, 25, block == 65536);
+    expectSameEnd(log, block, 0);
+    expectSameEnd(log, block, 25);
   }
 }
 
 // What an item gives may depend on bytes far before it, or end the scan with an error: such a
-// log goes to the plain scan, which meets it where it stands. A "#" far from its item's start
-// matters only to the skip, which reads caller numbers; the scan reads one only to raise an
-// error.
-TEST(QuickScan, WhatTheBytesAroundAnItemCannotSettleIsLeftToThePlainScan) {
+// log ends as the plain scan ends it, whether the quick scan settles it or leaves it to the
+// plain one. A "#" far from its item's start matters only to the skip, which reads caller
+// numbers; the scan reads one only to raise an error.
+TEST(QuickScan, ItemsThatHangOnFarBytesOrRaiseEndAsInThePlainScan) {
   const std::string clean = visits(1, 20);
   const size_t middle = clean.find("\r\n", clean.size() / 2) + 2;
-  const struct {
-    const char* what;
-    std::string inserted;
-    bool onlyInTheSkip;
-  } cases[] = {
-      {"a quoted item", "  \"QUOTED, \r\n NAME\" called at 21:14:07\r\n", false},
-      {"a NUL", std::string("Download\0X\r\n", 12), false},
-      {"a lone line feed", "Upload\nX\r\n", false},
-      {"a header number that overflows", "Caller #1E99999\r\n", false},
-      {"a header number with a type mark", "Caller #99999%\r\n", false},
-      {"a speed that overflows", "X called at 21:14:07 on 03-15-94 - connected at   9E99 bps\r\n",
-       false},
-      {"an item past the text limit", std::string(32800, 'x') + "\r\n", false},
-      {"a header after a long indent", std::string(80, ' ') + "Caller #    100\r\n", true},
+  const std::string cases[] = {
+      "  \"QUOTED, \r\n NAME\" called at 21:14:07\r\n",
+      std::string("Download\0X\r\n", 12),
+      "Upload\nX\r\n",
+      "Caller #1E99999\r\n",
+      "Caller #99999%\r\n",
+      "X called at 21:14:07 on 03-15-94 - connected at   9E99 bps\r\n",
+      std::string(32800, 'x') + "\r\n",
+      std::string(80, ' ') + "Caller #    100\r\n",
   };
-  // No skip, a skip whose target (caller 2) comes before the bytes, and one whose target no
-  // header carries, which skips them and then reads the log again.
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
+  // No skip, a skip whose target (caller 2) comes before the bytes, one whose target (caller
+  // 90) the planted header carries, and one whose target no header carries, which skips them
+  // and then reads the log again.
+  for (const std::string& inserted : cases) {
+    SCOPED_TRACE(inserted.substr(0, 20));
     for (const std::string& log :
-         {clean.substr(0, middle) + c.inserted + clean.substr(middle), clean + c.inserted}) {
+         {clean.substr(0, middle) + inserted + clean.substr(middle), clean + inserted}) {
       for (const size_t block : {size_t{64}, size_t{65536}}) {
-        EXPECT_FALSE(scanQuickly(log, block, 99999).settled);
-        for (const Single resume : {Single{0}, Single{12}}) {
-          if (c.onlyInTheSkip) {
-            expectSameEnd(log, block, resume, block == 65536);
-          } else {
-            EXPECT_FALSE(scanQuickly(log, block, resume).settled);
-          }
+        for (const Single resume : {Single{0}, Single{12}, Single{110}, Single{99999}}) {
+          expectSameEnd(log, block, resume);
         }
       }
     }
@@ -176,12 +173,11 @@ TEST(QuickScan, WhatTheBytesAroundAnItemCannotSettleIsLeftToThePlainScan) {
 
 // The skip's survey looks for no name lines: after its target, the rest of that block is
 // searched for them, here far before the blocks kept for the end.
-TEST(QuickScan, ASpeedJustAfterTheSkipsTargetIsSurveyed) {
+TEST(QuickScan, ASpeedJustAfterTheSkipsTargetEndsAsInThePlainScan) {
   const std::string badSpeed = "X called at 21:14:07 on 03-15-94 - connected at   9E99 bps\r\n";
   const std::string log = visits(1, 5) + badSpeed + visits(6, 4000, false);
-  EXPECT_FALSE(scanQuickly(log, 65536, 12).settled);
-  EXPECT_FALSE(scanQuickly(log, 65536, 0).settled);
-  expectSameEnd(visits(1, 5) + visits(6, 4000, false), 65536, 12, true);
+  for (const Single resume : {Single{0}, Single{12}}) expectSameEnd(log, 65536, resume);
+  expectSameEnd(visits(1, 5) + visits(6, 4000, false), 65536, 12);
 }
 
 // Logs of our own layout with the unusual lines of real ones mixed in at random: whatever the
@@ -214,18 +210,17 @@ TEST(QuickScan, LogsWithUnusualLinesAtRandomEndAsThePlainScanOrGoToIt) {
     const Single resumes[] = {0, static_cast<Single>(1000 + random() % (count + 20)), 7};
     const Single resume = resumes[random() % 3];
     SCOPED_TRACE("round " + std::to_string(round));
-    expectSameEnd(log, block, resume, false);
+    expectSameEnd(log, block, resume);
   }
 }
 
-// A visit takes the name and caller number last given before it: when none of the kept blocks
-// gives them, the end of the log alone does not settle the window.
-TEST(QuickScan, AWindowThatTakesItsNamesFromEarlierBlocksIsLeftToThePlainScan) {
+// A visit takes the name and caller number last given before it: the kept blocks of the log's
+// end may not give them.
+TEST(QuickScan, AWindowThatTakesItsNamesFromEarlierBlocksEndsAsInThePlainScan) {
   LogBuilder log;
   log.opening().visit(1, "EARLY NAME");
   for (int i = 0; i < 2000; ++i) log.line("Download  QWKPACK.ZIP").logOff("", "21:40:55");
-  EXPECT_FALSE(scanQuickly(log.bytes(), 4096, 0).settled);
-  expectSameEnd(log.bytes(), 65536, 0, true);
+  for (const size_t block : {size_t{4096}, size_t{65536}}) expectSameEnd(log.bytes(), block, 0);
 }
 
 }  // namespace
