@@ -67,6 +67,8 @@ TEST(ScanRoads, EveryResumeAndLogEndsAsTheRunItemByItem) {
       {"a visit whose header is the first item", bobFirst.bytes()},
       {"a huge header after another", headerThenHuge.bytes()},
       {"a huge header first", hugeFirst.bytes()},
+      {"a header whose number goes on past a lone line feed",
+       LogBuilder().opening().line("Download  X").bytes() + "Caller # 9E\n 190D\r\n" + clean},
       {"visits 1220 to 1240", clean},
       {"target 1225 the skip's first item",
        LogBuilder().opening().bytes() + clean.substr(clean.find("Caller #   1225"))},

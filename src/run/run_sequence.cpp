@@ -148,10 +148,16 @@ class RunSequence {
     startInfo(readTextItem(channels_.input(kLogChannel), scratch_), display_);
     if (road_ == ScanRoad::kItemByItem) scanItemByItem(logPath);
     if (scanQuickly(logPath)) return;
-    // What the quick scan could not settle is read again from the start, item by item.
+    // What the quick scan could not settle is read again from the start, item by item, and the
+    // screen starts again with it: the quick scan may have shown what an item it had not yet
+    // read to its end seemed to hold. It is drawn as the first time, on the screen's own colours.
     startScanState();
     skipMissedTarget_ = false;
-    reopenLog(logPath);
+    const std::string_view firstItem = reopenLog(logPath);
+    display_.flush();
+    screen_.setColours(7, 0);
+    status_.drawStatusScreen();
+    startInfo(firstItem, display_);
     scanPlainly(logPath);
   }
 
@@ -199,11 +205,12 @@ class RunSequence {
     reopenLog(logPath);
   }
 
-  // Opens the log again and passes its first item, which only gave the starting date.
-  void reopenLog(const Text& logPath) {
+  // Opens the log again and passes its first item, which only gave the starting date; gives
+  // that item, valid until the next read.
+  std::string_view reopenLog(const Text& logPath) {
     channels_.closeAll();
     channels_.openInput(logPath, kLogChannel);
-    readTextItem(channels_.input(kLogChannel), scratch_);
+    return readTextItem(channels_.input(kLogChannel), scratch_);
   }
 
   void finishingPhase() {
