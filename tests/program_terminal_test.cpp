@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "support/config_files.h"
 #include "support/files.h"
 #include "support/log_builder.h"
 #include "support/program_fixture.h"
@@ -16,6 +17,7 @@ using testing::paneCells;
 using testing::ProgramTest;
 using testing::readFile;
 using testing::TmuxSession;
+using testing::valuesFile;
 using testing::writeFile;
 
 // Runs the program from a shell in an 80 x 25 terminal and waits for the prompt after it.
@@ -32,6 +34,7 @@ TEST_F(ProgramInTerminalTest, TheTimingReportStaysAndThePromptGetsItsColoursBack
   LogBuilder log;
   log.opening().visit(1, "ALICE");
   writeFile(work() / "CALLERS.LOG", log.bytes());
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
   TmuxSession session("bash --norc --noprofile");
   runInTerminal(session);
   ASSERT_TRUE(session.waitFor("status=0"));
@@ -53,17 +56,36 @@ TEST_F(ProgramInTerminalTest, TheTimingReportStaysAndThePromptGetsItsColoursBack
   EXPECT_EQ(rows[14][5].foreground, 37);
 }
 
+// The notices of a run on the terminal come after its last paint: below the timing report.
+TEST_F(ProgramInTerminalTest, NoticesComeBelowTheTimingReport) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  TmuxSession session("bash --norc --noprofile");
+  runInTerminal(session);
+  ASSERT_TRUE(session.waitFor("status=0"));
+  const auto rows = paneCells(session.capture());
+  std::string line;
+  for (const auto& cell : rows[18]) line += cell.glyph;
+  EXPECT_EQ(line.rfind("mosswick: C:\\SF\\WORK\\CALLERS.LOG: not found; the bulletins", 0), 0u)
+      << line;
+  EXPECT_EQ(rows[17][5].glyph, "T");
+}
+
 TEST_F(ProgramInTerminalTest, AFatalReportAppearsBelowTheDrawnStatusScreen) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
   std::filesystem::remove(display());
   TmuxSession session("bash --norc --noprofile");
   runInTerminal(session);
   ASSERT_TRUE(session.waitFor("status=76"));
   const std::string capture = session.capture();
-  const auto rows = paneCells(capture);
-  EXPECT_EQ(rows[0][1].glyph, "\xE2\x95\x94");
-  EXPECT_NE(capture.find("Path not found in line No line number in module MOSSWICK"),
-            std::string::npos);
+  // The status screen stays above the report, moved up by the lines after it.
+  EXPECT_NE(capture.find("Mosswick Callers Bulletin Maker"), std::string::npos);
+  const size_t report = capture.find("Path not found in line No line number in module MOSSWICK");
+  const size_t line = capture.find("mosswick: C:\\SF\\DISPLAY\\BULLET1.BBS (");
+  EXPECT_NE(report, std::string::npos);
+  EXPECT_NE(line, std::string::npos);
+  EXPECT_LT(report, line);
   EXPECT_NE(capture.find("Hit any key to return to system"), std::string::npos);
 }
 

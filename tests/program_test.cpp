@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "support/config_files.h"
 #include "support/files.h"
@@ -38,11 +39,90 @@ TEST_F(ProgramTest, AFirstRunCreatesTheSettingsAndWritesBothBulletins) {
 
 // Standard error, here a pipe as under cron, gets one line for a log that cannot be read.
 TEST_F(ProgramTest, ALogThatCannotBeReadIsNoticedOnStandardError) {
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
   const auto result = runProgramOn(drive.path(), "2>&1");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.output,
             "mosswick: C:\\SF\\WORK\\CALLERS.LOG: not found; the bulletins show no visits\n");
   EXPECT_NE(plain().find("No Record"), std::string::npos);
+}
+
+// Settings that give way to the defaults are never replaced in silence: the line says why, and
+// where the old file went.
+TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
+  const std::string kept =
+      "; the default settings replaced it, and the old file is "
+      "C:\\SF\\WORK\\MOSSWICK.BAK\n";
+  const struct {
+    const char* name;
+    std::optional<std::string> file;
+    std::string notice;
+  } cases[] = {
+      {"missing", std::nullopt,
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG was not found; it was made with the default "
+       "settings\n"},
+      {"empty", "", "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG holds 0 of its 7 values" + kept},
+      {"three lines", crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"}),
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG holds 3 of its 7 values" + kept},
+      {"lines ended by LF",
+       "My Board\nC:\\SF\\WORK\nC:\\SF\\DISPLAY\n9600\nBULLET1.BBS\nBULLET1.CLR\n0\n",
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG holds 1 of its 7 values (its lines end in LF "
+       "only, not CR LF)" +
+           kept},
+      {"a speed out of range",
+       crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "1E+99", "A", "B", "0"}),
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG: value 4 is a number out of range" + kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(work() / "MOSSWICK.BAK");
+    std::filesystem::remove(work() / "MOSSWICK.CFG");
+    if (c.file) writeFile(work() / "MOSSWICK.CFG", *c.file);
+    writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+    const auto result = runProgramOn(drive.path(), "2>&1");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, c.notice);
+    EXPECT_EQ(std::filesystem::exists(work() / "MOSSWICK.BAK"), c.file.has_value());
+  }
+}
+
+// Every fatal error says on standard error which file it concerns, by its DOS path and the
+// host path, and why; a drive without a folder names the variable that gives it one.
+TEST_F(ProgramTest, EveryFatalErrorNamesItsFileAndCause) {
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  const std::string host = drive.path().string();
+  std::filesystem::remove_all(display());
+  auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 76);
+  EXPECT_EQ(result.output, "mosswick: C:\\SF\\DISPLAY\\BULLET1.BBS (" + host +
+                               "/SF/DISPLAY/BULLET1.BBS): there is no directory " + host +
+                               "/SF/DISPLAY\n");
+  std::filesystem::create_directories(display() / "BULLET1.BBS");
+  result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 75);
+  EXPECT_EQ(result.output, "mosswick: C:\\SF\\DISPLAY\\BULLET1.BBS (" + host +
+                               "/SF/DISPLAY/BULLET1.BBS): not a regular file\n");
+  const std::string missing = host + "/nowhere";
+  result = runProgramOn(missing, "2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 76);
+  EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + missing +
+                               "/SF/WORK/MOSSWICK.CFG): drive C: is " + missing +
+                               ", which is not a directory; set MOSSWICK_DRIVE_C to the folder "
+                               "of the board's drive C:\n");
+}
+
+// Arguments it does not take are refused with the usage before anything is read or written.
+TEST_F(ProgramTest, ArgumentsItDoesNotTakeAreRefusedWithStatus2) {
+  for (const char* arguments : {"--hlep", "'/?'", "now", "--help now", "--version --help", "-"}) {
+    SCOPED_TRACE(arguments);
+    const auto result = runProgramOn(drive.path(), std::string(arguments) + " 2>&1");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output.rfind("mosswick: unknown argument: ", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find("Usage: mosswick [--help | --version]"), std::string::npos);
+  }
+  EXPECT_EQ(entries(), (std::vector<std::string>{"SF", "SF/DISPLAY", "SF/WORK"}));
+  EXPECT_NE(runProgramOn(drive.path(), "--help").output.find("--version"), std::string::npos);
 }
 
 TEST_F(ProgramTest, AMissingDisplayDirectoryEndsWithTheFatalReportAndItsCode) {

@@ -2,8 +2,8 @@
 
 namespace mosswick {
 
-void raiseError(int code, Operation operation, std::string detail) {
-  throw NumberedError(code, operation, std::move(detail));
+void raiseError(int code, Operation operation, std::string detail, std::string hostPath) {
+  throw NumberedError(code, operation, std::move(detail), std::move(hostPath));
 }
 
 std::string_view errorMessage(int code) {

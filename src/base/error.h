@@ -45,23 +45,30 @@ enum class Operation : std::uint16_t {
 };
 
 // The one error type of the program: a numbered error on its way to the phase that handles it,
-// with what the sysop should be told of it where the number alone would not say (or nothing).
+// with what the sysop should be told of it where the number alone would not say (or nothing),
+// and the host's name of the file it concerns where the host named one (or nothing).
 class NumberedError {
  public:
-  NumberedError(int code, Operation operation, std::string detail = {})
-      : code_(code), operation_(operation), detail_(std::move(detail)) {}
+  NumberedError(int code, Operation operation, std::string detail = {}, std::string hostPath = {})
+      : code_(code),
+        operation_(operation),
+        detail_(std::move(detail)),
+        hostPath_(std::move(hostPath)) {}
   int code() const { return code_; }
   Operation operation() const { return operation_; }
   const std::string& detail() const { return detail_; }
+  const std::string& hostPath() const { return hostPath_; }
 
  private:
   int code_;
   Operation operation_;
   std::string detail_;
+  std::string hostPath_;
 };
 
 // Raises the numbered error; control never comes back.
-[[noreturn]] void raiseError(int code, Operation operation, std::string detail = {});
+[[noreturn]] void raiseError(int code, Operation operation, std::string detail = {},
+                             std::string hostPath = {});
 
 // The fixed message of an error code, "Unprintable error" for a code without one.
 std::string_view errorMessage(int code);

@@ -1,5 +1,7 @@
 #include "config/config_file.h"
 
+#include "base/error.h"
+
 namespace mosswick {
 namespace {
 
@@ -45,6 +47,44 @@ BulletinConfig readConfig(ChannelTable& channels) {
   config.resumeNumber = channels.readNumberItem(kReadChannel);
   channels.closeAll();
   return config;
+}
+
+ConfigShape inspectConfig(ChannelTable& channels) {
+  ConfigShape shape;
+  // The reading that failed may have left the file open.
+  channels.closeAll();
+  try {
+    channels.openInput(kConfigPath, kReadChannel);
+    for (const bool number : {false, false, false, true, false, false, true}) {
+      if (number) {
+        channels.readNumberItem(kReadChannel);
+      } else {
+        channels.readTextItem(kReadChannel);
+      }
+      ++shape.valuesHeld;
+    }
+  } catch (const NumberedError&) {
+    // The value that raised is not held.
+  }
+  channels.closeAll();
+  try {
+    channels.openInput(kConfigPath, kReadChannel);
+    bool lineFeed = false;
+    bool carriageReturn = false;
+    ByteSource& bytes = channels.input(kReadChannel);
+    // The first block tells: a file of settings is a few hundred bytes.
+    int left = 65536;
+    for (int c = bytes.next(); c != ByteSource::kEnd && !carriageReturn && left-- > 0;
+         c = bytes.next()) {
+      lineFeed = lineFeed || c == '\n';
+      carriageReturn = c == '\r';
+    }
+    shape.lineFeedsOnly = lineFeed && !carriageReturn;
+  } catch (const NumberedError&) {
+    // A file that cannot be read has no line ends to tell.
+  }
+  channels.closeAll();
+  return shape;
 }
 
 void createDefaultConfig(ChannelTable& channels) {

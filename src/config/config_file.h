@@ -18,6 +18,16 @@ void checkConfig(ChannelTable& channels);
 // Reads the seven values; fewer values, or a number beyond the single range, raise an error.
 BulletinConfig readConfig(ChannelTable& channels);
 
+// What a configuration that could not be taken holds: how many of the seven values read in
+// turn, and whether its lines end in a line feed alone, as an editor of another system writes
+// them (the host reads such a file as one item). Only for the notice of its replacement.
+struct ConfigShape {
+  int valuesHeld = 0;
+  bool lineFeedsOnly = false;
+};
+inline constexpr int kConfigValues = 7;
+ConfigShape inspectConfig(ChannelTable& channels);
+
 // Writes the sixteen lines of the defaults file as a new file; the file it replaces, whatever it
 // holds and whether or not it could be read, is kept as the backup.
 void createDefaultConfig(ChannelTable& channels);

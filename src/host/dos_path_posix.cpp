@@ -57,11 +57,13 @@ std::string resolveComponent(const std::string& directory, std::string_view name
 // The host directory that stands for a drive letter.
 std::string driveRoot(char letter, const EnvironmentLookup& environment, Operation operation) {
   const char drive = upperAscii(letter);
-  if (auto mapped = environment(std::string("MOSSWICK_DRIVE_") + drive)) return *mapped;
+  if (auto mapped = environment(driveVariable(drive))) return *mapped;
   if (drive == 'C') {
     if (auto home = environment("HOME")) return *home + "/.dosemu/drive_c";
   }
-  raiseError(kDeviceUnavailable, operation);
+  raiseError(kDeviceUnavailable, operation,
+             std::string("drive ") + drive + ": has no folder; set " + driveVariable(drive) +
+                 " to the folder of the board's drive " + drive + ":");
 }
 
 }  // namespace

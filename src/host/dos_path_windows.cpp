@@ -19,7 +19,7 @@ bool isDirectory(const std::string& path) {
 // The folder that stands for a drive letter: the mapped one, else the drive itself.
 std::string driveRoot(char letter, const EnvironmentLookup& environment) {
   const char drive = upperAscii(letter);
-  if (auto mapped = environment(std::string("MOSSWICK_DRIVE_") + drive)) return *mapped;
+  if (auto mapped = environment(driveVariable(drive))) return *mapped;
   return std::string(1, drive) + ":\\";
 }
 

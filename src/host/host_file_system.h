@@ -5,7 +5,8 @@
 
 namespace mosswick {
 
-// The DOS drives on the host's own file system, through the drive mapping.
+// The DOS drives on the host's own file system, through the drive mapping. Every refusal says
+// which file it concerns, by its DOS path and the host path that maps to, and why.
 class HostFileSystem : public FileSystem {
  public:
   explicit HostFileSystem(EnvironmentLookup environment);
@@ -18,6 +19,9 @@ class HostFileSystem : public FileSystem {
  private:
   EnvironmentLookup environment_;
 };
+
+// Opens the regular file at the host path for reading.
+std::unique_ptr<InputFile> openHostInput(const std::string& path);
 
 // The process environment.
 EnvironmentLookup processEnvironment();

@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "host/host_file_system.h"
+#include "host/system_cause.h"
 
 namespace mosswick {
 namespace {
@@ -30,6 +31,13 @@ int openInputError(int osError) {
   }
 }
 
+[[noreturn]] void raiseOpenInputError(int osError) {
+  raiseSystemError(openInputError(osError), Operation::kOpenInput,
+                   static_cast<unsigned long>(osError));
+}
+
+constexpr const char* kNotRegular = "not a regular file";
+
 class HostInputFile : public InputFile {
  public:
   explicit HostInputFile(int fd) : fd_(fd) {}
@@ -43,7 +51,7 @@ class HostInputFile : public InputFile {
         return static_cast<size_t>(got);
       }
       if (errno == EINTR) continue;
-      raiseError(kDeviceIoError, Operation::kRead);
+      raiseSystemError(kDeviceIoError, Operation::kRead, static_cast<unsigned long>(errno));
     }
   }
 
@@ -59,19 +67,18 @@ class HostInputFile : public InputFile {
 
 }  // namespace
 
-std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
-  const std::string path = hostPath(dosPath, environment_, Operation::kOpenInput);
+std::unique_ptr<InputFile> openHostInput(const std::string& path) {
   // Only a regular file, after following links, is read: a FIFO would wait in open for a
   // writer and a device may never end. The test comes before the open, because opening some
   // devices acts on them, and again after it, on what was opened.
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) raiseError(openInputError(errno), Operation::kOpenInput);
-  if (!S_ISREG(info.st_mode)) raiseError(kPathFileAccessError, Operation::kOpenInput);
+  if (::stat(path.c_str(), &info) != 0) raiseOpenInputError(errno);
+  if (!S_ISREG(info.st_mode)) raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) raiseError(openInputError(errno), Operation::kOpenInput);
+  if (fd < 0) raiseOpenInputError(errno);
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    raiseError(kPathFileAccessError, Operation::kOpenInput);
+    raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
   }
   return std::make_unique<HostInputFile>(fd);
 }

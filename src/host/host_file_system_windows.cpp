@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "host/host_file_system.h"
+#include "host/system_cause.h"
 #include "host/system_errors_windows.h"
 #include "host/wide_text_windows.h"
 
@@ -20,7 +21,8 @@ class HostInputFile : public InputFile {
     DWORD got = 0;
     const DWORD asked = capacity > 0x40000000 ? 0x40000000 : static_cast<DWORD>(capacity);
     if (::ReadFile(file_, dst, asked, &got, nullptr) == 0) {
-      raiseError(numberedErrorOf(::GetLastError(), kDeviceIoError), Operation::kRead);
+      const DWORD failure = ::GetLastError();
+      raiseSystemError(numberedErrorOf(failure, kDeviceIoError), Operation::kRead, failure);
     }
     bytesRead_ += got;
     return got;
@@ -47,7 +49,7 @@ HANDLE openShared(const std::wstring& path) {
     if (file != INVALID_HANDLE_VALUE) return file;
     const DWORD refusal = ::GetLastError();
     if (!isHeldRefusal(refusal) || attempt == kHeldAttempts) {
-      raiseError(numberedErrorOf(refusal, kFileNotFound), Operation::kOpenInput);
+      raiseSystemError(numberedErrorOf(refusal, kFileNotFound), Operation::kOpenInput, refusal);
     }
     ::Sleep(kHeldWaitMilliseconds);
   }
@@ -56,15 +58,14 @@ HANDLE openShared(const std::wstring& path) {
 }  // namespace
 
 // Only a file on a disk is read: a pipe, a console or a device is refused.
-std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
-  const std::string path = hostPath(dosPath, environment_, Operation::kOpenInput);
+std::unique_ptr<InputFile> openHostInput(const std::string& path) {
   const HANDLE file = openShared(wideText(path));
   BY_HANDLE_FILE_INFORMATION information;
   if (::GetFileType(file) != FILE_TYPE_DISK ||
       ::GetFileInformationByHandle(file, &information) == 0 ||
       (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(file);
-    raiseError(kPathFileAccessError, Operation::kOpenInput);
+    raiseError(kPathFileAccessError, Operation::kOpenInput, "not a file on a disk");
   }
   return std::make_unique<HostInputFile>(file);
 }

@@ -22,13 +22,17 @@ constexpr const char* kUnmappedDriveC = "C: itself";
 constexpr const char* kUnmappedDriveC = "$HOME/.dosemu/drive_c";
 #endif
 
+constexpr const char* kUsage = "Usage: mosswick [--help | --version]\n";
+
 constexpr const char* kHelp =
-    "Usage: mosswick\n"
     "Makes the last-callers bulletins of the board from its callers log.\n"
     "Reads C:\\SF\\WORK\\MOSSWICK.CFG (created with defaults when missing), the callers log\n"
     "in its work directory, and writes the plain and the colour bulletin into its display\n"
     "directory. MOSSWICK_DRIVE_<L> names the host directory of drive L: (drive C: defaults\n"
-    "to %s). Exit status 0, or the number of the error that ended the run.\n";
+    "to %s). Exit status 0, or the number of the error that ended the run;\n"
+    "2 for arguments it does not take.\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
 
 void writeStandardOutput(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -55,18 +59,36 @@ std::string configDirectory(const mosswick::EnvironmentLookup& environment) {
   }
 }
 
+bool isOption(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0;
+}
+
+// The first argument it does not take, or 0: it takes none, or one option alone.
+int refusedArgument(int argc, char** argv) {
+  if (argc == 1 || (argc == 2 && isOption(argv[1]))) return 0;
+  return isOption(argv[1]) ? 2 : 1;
+}
+
+// Anything else is refused before anything is read or written: a mistyped option run from
+// cron must not make the bulletins as if it were understood.
+constexpr int kRefusedArguments = 2;
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf(kHelp, kUnmappedDriveC);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("mosswick %s\n", mosswick::kVersionText.data());
-      return 0;
-    }
+  if (const int refused = refusedArgument(argc, argv)) {
+    std::fprintf(stderr, "mosswick: unknown argument: %s\n%sTry 'mosswick --help'.\n",
+                 argv[refused], kUsage);
+    return kRefusedArguments;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::printf("%s", kUsage);
+    std::printf(kHelp, kUnmappedDriveC);
+    return 0;
+  }
+  if (argc == 2) {
+    std::printf("mosswick %s\n", mosswick::kVersionText.data());
+    return 0;
   }
   const mosswick::StandardStreams streams;
   const mosswick::EnvironmentLookup environment = mosswick::processEnvironment();
@@ -83,6 +105,7 @@ int main(int argc, char** argv) {
     mosswick::actAsBoardOwner(work);
     lock.emplace(work);
   };
-  if (!mosswick::isTerminal(2)) platform.writeNotice = writeStandardError;
+  platform.writeNotice = writeStandardError;
+  platform.noticesWaitForTheScreen = painter && mosswick::sameTerminal(1, 2);
   return mosswick::SignalCleanup::exitStatus(mosswick::runProgram(platform));
 }

@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "host/replacement_file.h"
+#include "host/system_cause.h"
 
 namespace mosswick {
 namespace {
@@ -25,6 +26,10 @@ struct Slot {
   volatile std::sig_atomic_t used;
 };
 std::array<Slot, kSlots> slots;
+
+unsigned long osError(int error) {
+  return static_cast<unsigned long>(error);
+}
 
 int createError(int osError) {
   switch (osError) {
@@ -105,9 +110,13 @@ bool checkReplaceable(const std::string& path, struct stat& info) {
   // so that a link planted in a directory that others may write sends no write elsewhere.
   if (::lstat(path.c_str(), &info) != 0) return false;
   if (S_ISLNK(info.st_mode)) return false;
-  if (!S_ISREG(info.st_mode)) raiseError(kPathFileAccessError, Operation::kOpenOutput);
+  if (!S_ISREG(info.st_mode)) {
+    raiseError(kPathFileAccessError, Operation::kOpenOutput, "not a regular file");
+  }
   if (::access(path.c_str(), W_OK) != 0) {
-    raiseError(errno == EROFS ? kPermissionDenied : kPathFileAccessError, Operation::kOpenOutput);
+    const int refusal = errno;
+    raiseSystemError(refusal == EROFS ? kPermissionDenied : kPathFileAccessError,
+                     Operation::kOpenOutput, osError(refusal));
   }
   return true;
 }
@@ -144,12 +153,14 @@ ReplacementFile::ReplacementFile(std::string target, std::string keptAs)
   const bool replacesFile = checkReplaceable(target_, replaced);
   removeStaleTemporaries(target_);
   temporary_ = temporaryPatternBeside(target_, "/");
+  int made = 0;
   {
     const SignalsHeld held;
     fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    made = errno;
     if (fd_ >= 0) slot_ = noteUnfinished(temporary_);
   }
-  if (fd_ < 0) raiseError(createError(errno), Operation::kOpenOutput);
+  if (fd_ < 0) raiseSystemError(createError(made), Operation::kOpenOutput, osError(made));
   if (replacesFile && keptAs_.empty()) {
     keepOwnerAndPermissions(fd_, replaced);
   } else {
@@ -167,24 +178,27 @@ void ReplacementFile::write(const char* src, size_t n) {
   while (n > 0) {
     const ssize_t put = ::write(fd_, src, n);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) raiseError(put == 0 ? kDiskFull : writeError(errno), Operation::kWrite);
+    if (put == 0) raiseError(kDiskFull, Operation::kWrite, "the disk is full");
+    if (put < 0) raiseSystemError(writeError(errno), Operation::kWrite, osError(errno));
     src += put;
     n -= static_cast<size_t>(put);
   }
 }
 
 void ReplacementFile::commit() {
-  if (::fsync(fd_) != 0 && errno != EINVAL) raiseError(writeError(errno), Operation::kClose);
+  if (::fsync(fd_) != 0 && errno != EINVAL) {
+    raiseSystemError(writeError(errno), Operation::kClose, osError(errno));
+  }
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) raiseError(writeError(errno), Operation::kClose);
+  if (::close(fd) != 0) raiseSystemError(writeError(errno), Operation::kClose, osError(errno));
   // The replaced file goes aside only now that its replacement is whole on the disk.
   if (!keptAs_.empty() && ::rename(target_.c_str(), keptAs_.c_str()) != 0 && errno != ENOENT) {
-    raiseError(createError(errno), Operation::kClose);
+    raiseSystemError(createError(errno), Operation::kClose, osError(errno));
   }
   const SignalsHeld held;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    raiseError(createError(errno), Operation::kClose);
+    raiseSystemError(createError(errno), Operation::kClose, osError(errno));
   }
   committed_ = true;
   forget(slot_);

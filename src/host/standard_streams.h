@@ -5,6 +5,10 @@ namespace mosswick {
 // Whether standard input, output or error (stream 0, 1 or 2) is a terminal.
 bool isTerminal(int stream);
 
+// Whether two standard streams are terminals and the same one, as standard output and error
+// are in a sysop's shell.
+bool sameTerminal(int stream, int other);
+
 // The standard streams as the program writes them, for the object's lifetime: bytes as they
 // are, and on a terminal the status screen's sequences and glyphs drawn as on Linux (on
 // Windows the console is put into UTF-8 and virtual-terminal mode); the terminal's own settings

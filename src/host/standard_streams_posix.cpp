@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,13 @@ namespace mosswick {
 
 bool isTerminal(int stream) {
   return ::isatty(stream) != 0;
+}
+
+bool sameTerminal(int stream, int other) {
+  struct stat a;
+  struct stat b;
+  return isTerminal(stream) && isTerminal(other) && ::fstat(stream, &a) == 0 &&
+         ::fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
 // A POSIX terminal takes the bytes as they are; what was written reaches it before the end.

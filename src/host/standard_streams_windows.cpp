@@ -21,6 +21,11 @@ bool isTerminal(int stream) {
   return stream >= 0 && stream <= 2 && isConsoleHandle(kHandles[stream]);
 }
 
+// A process has one console.
+bool sameTerminal(int stream, int other) {
+  return isTerminal(stream) && isTerminal(other);
+}
+
 // Standard output and error write their bytes unchanged, line ends included, as on Linux.
 StandardStreams::StandardStreams() {
   ::_setmode(::_fileno(stdout), _O_BINARY);

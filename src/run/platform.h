@@ -22,9 +22,11 @@ struct Platform {
   // Called before the run opens anything of the board: takes the rights the run acts with and
   // the board's turn (runs of one board take turns); raises a numbered error to refuse the run.
   std::function<void()> enterBoard = [] {};
-  // Writes a line to standard error, for a run that nobody watches; none when standard error is
-  // a terminal, which the status screen owns.
+  // Writes a line to standard error, for the sysop.
   std::function<void(std::string_view)> writeNotice = nullptr;
+  // Whether standard error is the terminal that the status screen is drawn on: the notices
+  // then wait until the screen's last paint.
+  bool noticesWaitForTheScreen = false;
 };
 
 }  // namespace mosswick

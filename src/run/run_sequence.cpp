@@ -34,6 +34,14 @@ std::string unreadableReason(int code) {
   }
 }
 
+std::string lowerFirst(std::string_view text) {
+  std::string lowered(text);
+  if (!lowered.empty() && lowered[0] >= 'A' && lowered[0] <= 'Z') {
+    lowered[0] = static_cast<char>(lowered[0] - 'A' + 'a');
+  }
+  return lowered;
+}
+
 // The digits of a number's text, without the space a positive number's text begins with.
 std::string numberDigits(Single number) {
   const Text text = numberText(number);
@@ -80,9 +88,33 @@ class RunSequence {
     try {
       checkConfig(channels_);
       takeConfig();
-    } catch (const NumberedError&) {
+    } catch (const NumberedError& error) {
+      const ConfigShape shape = inspectConfig(channels_);
       createDefaultConfig(channels_);
+      notice(replacedConfigNotice(error, shape));
       takeConfig();
+    }
+  }
+
+  // Why the sysop's settings gave way to the defaults, and where the old file went.
+  static std::string replacedConfigNotice(const NumberedError& error, const ConfigShape& shape) {
+    const std::string path = kConfigPath;
+    const std::string kept =
+        std::string("; the default settings replaced it, and the old file is ") + kConfigBackupPath;
+    switch (error.code()) {
+      case kFileNotFound:
+        return path + " was not found; it was made with the default settings";
+      case kInputPastEndOfFile:
+        return path + " holds " + std::to_string(shape.valuesHeld) + " of its " +
+               std::to_string(kConfigValues) + " values" +
+               (shape.lineFeedsOnly ? " (its lines end in LF only, not CR LF)" : "") + kept;
+      case kOverflow:
+        return path + ": value " + std::to_string(shape.valuesHeld + 1) +
+               " is a number out of range" + kept;
+      default:
+        return (error.detail().empty() ? path + ": " + lowerFirst(errorMessage(error.code()))
+                                       : error.detail()) +
+               kept;
     }
   }
 
@@ -134,7 +166,13 @@ class RunSequence {
   // A line for the sysop of a run that nobody watches, who would not learn otherwise why the
   // bulletins show what they show.
   void notice(const std::string& text) {
-    if (platform_.writeNotice) platform_.writeNotice("mosswick: " + text + "\n");
+    if (!platform_.writeNotice) return;
+    const std::string line = "mosswick: " + text + "\n";
+    if (platform_.noticesWaitForTheScreen && !screenDone_) {
+      heldNotices_ += line;
+    } else {
+      platform_.writeNotice(line);
+    }
   }
 
   void scanLog() {
@@ -240,6 +278,7 @@ class RunSequence {
   int endProgram() {
     channels_.closeAll();
     releaseTerminal();
+    writeHeldNotices();
     return 0;
   }
 
@@ -250,17 +289,25 @@ class RunSequence {
     paintNow();
     platform_.writeStandardOutput(fatalReportText(error));
     releaseTerminal();
-    if (!error.detail().empty()) notice(error.detail());
+    notice(error.detail().empty() ? lowerFirst(errorMessage(error.code())) : error.detail());
     if (platform_.onConsole) {
       platform_.writeStandardOutput(kReturnToSystem);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       platform_.writeStandardOutput("\r\n");
     }
+    writeHeldNotices();
     return error.code();
   }
 
   void releaseTerminal() {
     if (platform_.painter != nullptr) platform_.painter->release();
+  }
+
+  // The notices held back while the screen was drawn, after everything the run wrote there.
+  void writeHeldNotices() {
+    screenDone_ = true;
+    if (!heldNotices_.empty()) platform_.writeNotice(heldNotices_);
+    heldNotices_.clear();
   }
 
   void paintNow() { display_.paintNow(); }
@@ -279,6 +326,8 @@ class RunSequence {
   Text scratch_;
   Single skipCallerNumber_ = 0;
   bool skipMissedTarget_ = false;
+  std::string heldNotices_;
+  bool screenDone_ = false;
 };
 
 }  // namespace
