@@ -57,6 +57,9 @@ class PseudoTerminal {
   std::thread drain_;
 };
 
+// The bench's own scratch directory, made afresh for each run and removed at its end.
+fs::path scratch;
+
 // Runs argv with standard output to a file (grep stops at its first match when it writes to
 // /dev/null), or to the terminal when one is given, and gives its wall time and peak memory.
 Measure runChild(const std::vector<std::string>& argv, const std::string& driveC,
@@ -66,8 +69,7 @@ Measure runChild(const std::vector<std::string>& argv, const std::string& driveC
   if (child == 0) {
     ::setenv("MOSSWICK_DRIVE_C", driveC.c_str(), 1);
     const std::string sinkPath =
-        terminal != nullptr ? terminal->slaveName()
-                            : (fs::temp_directory_path() / "mosswick-bench-output").string();
+        terminal != nullptr ? terminal->slaveName() : (scratch / "output").string();
     const int sink = ::open(sinkPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(sink, STDOUT_FILENO);
     std::vector<char*> args;
@@ -136,8 +138,13 @@ std::vector<Measure> bestOf(int rounds, const std::vector<Command>& commands, co
 int main(int argc, char** argv) {
   const std::string program = argc > 1 ? argv[1] : "build/mosswick";
   const std::uint64_t largeMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
-  const fs::path base = fs::temp_directory_path() / "mosswick-bench";
-  fs::remove_all(base);
+  std::string pattern = (fs::temp_directory_path() / "mosswick-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("mosswick_scan_bench: no scratch directory");
+    return 1;
+  }
+  scratch = pattern;
+  const fs::path base = scratch;
   std::printf("generating logs of 16 MiB and %llu MiB in %s ...\n",
               static_cast<unsigned long long>(largeMiB), base.c_str());
   const Drive small = makeDrive(base, "small", 16ull << 20);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a build tree, installs it into a scratch root with dpkg -x and
 # runs the installed program on the example drive the package carries: its bulletins must be
-# those of the built program on the same drive.
+# those of the built program on the same drive. Where lintian is at hand, the package must give
+# it no error.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 scratch=$(mktemp -d)
@@ -11,12 +12,19 @@ dpkg -x "$scratch"/package/mosswick_*.deb "$scratch/root"
 installed="$scratch/root/usr/bin/mosswick"
 examples="$scratch/root/usr/share/doc/mosswick/examples/drive_c"
 test -x "$installed"
-test -f "$scratch/root/usr/share/man/man1/mosswick.1"
+test -f "$scratch/root/usr/share/man/man1/mosswick.1.gz"
+for document in README.md copyright changelog.gz; do
+  test -f "$scratch/root/usr/share/doc/mosswick/$document"
+done
+if command -v lintian >/dev/null; then
+  lintian --fail-on error --tag-display-limit 0 "$scratch"/package/mosswick_*.deb \
+    >"$scratch/lintian" 2>&1 || { cat "$scratch/lintian" >&2; exit 1; }
+fi
 test -f "$examples/SF/WORK/CALLERS.LOG"
 cp -r "$examples" "$scratch/by-package"
 cp -r "$examples" "$scratch/by-build"
-MOSSWICK_DRIVE_C="$scratch/by-package" "$installed" </dev/null >/dev/null
-MOSSWICK_DRIVE_C="$scratch/by-build" "$build/mosswick" </dev/null >/dev/null
+MOSSWICK_DRIVE_C="$scratch/by-package" "$installed" </dev/null >/dev/null 2>&1
+MOSSWICK_DRIVE_C="$scratch/by-build" "$build/mosswick" </dev/null >/dev/null 2>&1
 for file in SF/DISPLAY/BULLET1.BBS SF/DISPLAY/BULLET1.CLR SF/WORK/MOSSWICK.CFG; do
   cmp "$scratch/by-package/$file" "$scratch/by-build/$file"
 done

@@ -55,15 +55,42 @@ cp "$source_dir/examples/drive_c/SF/WORK/CALLERS.LOG" "$native/SF/WORK/"
 before=$(md5sum <"$native/SF/DISPLAY/BULLET1.BBS")
 wine attrib +r 'C:\SF\DISPLAY\BULLET1.BBS' >/dev/null 2>&1
 status=0
-run >"$scratch/out" 2>/dev/null || status=$?
+run >"$scratch/out" 2>"$scratch/err" || status=$?
 test "$status" = 75 || fail "a read-only bulletin gave status $status"
+grep -q 'mosswick: C:\\SF\\DISPLAY\\BULLET1.BBS (C:\\SF\\DISPLAY\\BULLET1.BBS): the file is read-only' \
+  "$scratch/err" || fail "no line for the read-only bulletin: $(cat "$scratch/err")"
 test "$(md5sum <"$native/SF/DISPLAY/BULLET1.BBS")" = "$before" || fail "the read-only file changed"
 wine attrib -r 'C:\SF\DISPLAY\BULLET1.BBS' >/dev/null 2>&1
 
 # A missing display directory ends the run with the fatal report and error 76.
 rm -r "$native/SF/DISPLAY"
 status=0
-run >"$scratch/out" 2>/dev/null || status=$?
+run >"$scratch/out" 2>"$scratch/err" || status=$?
 test "$status" = 76 || fail "a missing display directory gave status $status"
 grep -q '^Path not found' "$scratch/out" || fail "no fatal report: $(cat "$scratch/out")"
+grep -q 'mosswick: C:\\SF\\DISPLAY\\BULLET1.BBS (C:\\SF\\DISPLAY\\BULLET1.BBS): there is no directory' \
+  "$scratch/err" || fail "no line for the missing display directory: $(cat "$scratch/err")"
+
+# An argument it does not take: status 2, the usage, and nothing read or written.
+status=0
+run --hlep >"$scratch/out" 2>"$scratch/err" || status=$?
+test "$status" = 2 || fail "an unknown argument gave status $status"
+grep -q '^Usage: mosswick' "$scratch/err" || fail "no usage for an unknown argument"
+
+# On a console the status screen is drawn: in a terminal, the frame stays above the fatal
+# report, and no sequence shows as text.
+if command -v tmux >/dev/null; then
+  session="mosswick-windows-$$"
+  tmux new-session -d -s "$session" -x 80 -y 25 "bash --norc --noprofile"
+  tmux send-keys -t "$session" "export WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all; wine '$exe'; echo ended\"\"-\$?" Enter
+  for _ in $(seq 1 60); do
+    tmux capture-pane -p -t "$session" | grep -q 'ended-' && break
+    sleep 1
+  done
+  tmux capture-pane -p -t "$session" >"$scratch/pane"
+  tmux kill-session -t "$session"
+  grep -q 'Mosswick Callers Bulletin Maker' "$scratch/pane" || fail "no frame: $(cat "$scratch/pane")"
+  grep -q '╔' "$scratch/pane" || fail "no frame corner: $(cat "$scratch/pane")"
+  if grep -qE '\[[0-9;?]+[HJlm]' "$scratch/pane"; then fail "sequences shown as text: $(cat "$scratch/pane")"; fi
+fi
 echo "the Windows build runs under Wine as on Linux"

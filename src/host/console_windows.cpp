@@ -27,7 +27,9 @@ ConsoleSetup::ConsoleSetup() {
   savedMode = mode;
   saved = true;
   ::SetConsoleOutputCP(CP_UTF8);
-  ::SetConsoleMode(output, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  // A console that refuses the mode (before Windows 10) would show the sequences as text.
+  sequences_ = ::SetConsoleMode(output, mode | ENABLE_PROCESSED_OUTPUT |
+                                            ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 ConsoleSetup::~ConsoleSetup() {

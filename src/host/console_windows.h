@@ -14,12 +14,15 @@ class ConsoleSetup {
   ConsoleSetup& operator=(const ConsoleSetup&) = delete;
 
   bool isConsole() const { return console_; }
+  // Whether the console took the virtual-terminal mode, so that the screen can be drawn.
+  bool takesSequences() const { return sequences_; }
 
   // Gives the console its code page and mode back; safe from the console control handler.
   static void restore();
 
  private:
   bool console_ = false;
+  bool sequences_ = false;
 };
 
 // Whether the standard handle (STD_INPUT_HANDLE, ...) is a console.

@@ -45,7 +45,7 @@ void writeStandardError(std::string_view line) {
 
 void writeTerminal(std::string_view bytes) {
   mosswick::SignalCleanup::terminalInUse();
-  writeStandardOutput(bytes);
+  mosswick::writeScreenBytes(bytes);
 }
 
 // The host directory of the configuration file; empty when its path does not map, for the
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   mosswick::HostFileSystem fileSystem(environment);
   mosswick::SystemClock clock;
   std::optional<mosswick::TerminalPainter> painter;
-  if (mosswick::isTerminal(1)) painter.emplace(writeTerminal);
+  if (mosswick::screenCanBeDrawn()) painter.emplace(writeTerminal);
   mosswick::Platform platform{fileSystem, clock, writeStandardOutput,
                               mosswick::isTerminal(0) && mosswick::isTerminal(1),
                               painter ? &*painter : nullptr};

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "host/replacement_file.h"
+#include "host/system_cause.h"
 #include "host/system_errors_windows.h"
 #include "host/wide_text_windows.h"
 
@@ -66,7 +67,9 @@ void checkReplaceable(const std::string& path) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return;
   if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ||
       (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    raiseError(kPathFileAccessError, Operation::kOpenOutput);
+    raiseError(
+        kPathFileAccessError, Operation::kOpenOutput,
+        (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? "the file is read-only" : "not a plain file");
   }
 }
 
@@ -121,8 +124,10 @@ bool move(const std::wstring& from, const std::wstring& to, bool missingIsNothin
     if (!held || attempt == kHeldAttempts) {
       const bool heldStill =
           isHeldRefusal(refusal) || heldByAnotherProgram(to) || heldByAnotherProgram(from);
-      raiseError(heldStill ? kPermissionDenied : numberedErrorOf(refusal, kPathFileAccessError),
-                 Operation::kClose);
+      if (heldStill) {
+        raiseError(kPermissionDenied, Operation::kClose, "another program holds the file");
+      }
+      raiseSystemError(numberedErrorOf(refusal, kPathFileAccessError), Operation::kClose, refusal);
     }
     ::Sleep(kHeldWaitMilliseconds);
   }
@@ -154,12 +159,15 @@ ReplacementFile::ReplacementFile(std::string target, std::string keptAs)
     if (file == INVALID_HANDLE_VALUE) {
       const DWORD refusal = ::GetLastError();
       if (refusal == ERROR_FILE_EXISTS) continue;
-      raiseError(numberedErrorOf(refusal, kPathFileAccessError), Operation::kOpenOutput);
+      raiseSystemError(numberedErrorOf(refusal, kPathFileAccessError), Operation::kOpenOutput,
+                       refusal);
     }
     temporary_ = pattern;
     fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY);
   }
-  if (fd_ < 0) raiseError(kPathFileAccessError, Operation::kOpenOutput);
+  if (fd_ < 0) {
+    raiseError(kPathFileAccessError, Operation::kOpenOutput, "no new file could be made beside it");
+  }
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -175,7 +183,8 @@ void ReplacementFile::write(const char* src, size_t n) {
     DWORD put = 0;
     const DWORD asked = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
     if (::WriteFile(file, src, asked, &put, nullptr) == 0 || put == 0) {
-      raiseError(numberedErrorOf(::GetLastError(), kDeviceIoError), Operation::kWrite);
+      const DWORD failure = ::GetLastError();
+      raiseSystemError(numberedErrorOf(failure, kDeviceIoError), Operation::kWrite, failure);
     }
     src += put;
     n -= put;
@@ -185,7 +194,8 @@ void ReplacementFile::write(const char* src, size_t n) {
 void ReplacementFile::commit() {
   const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
   if (::FlushFileBuffers(file) == 0) {
-    raiseError(numberedErrorOf(::GetLastError(), kDeviceIoError), Operation::kClose);
+    const DWORD failure = ::GetLastError();
+    raiseSystemError(numberedErrorOf(failure, kDeviceIoError), Operation::kClose, failure);
   }
   const int fd = fd_;
   fd_ = -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace mosswick {
 
 // Whether standard input, output or error (stream 0, 1 or 2) is a terminal.
@@ -8,6 +10,16 @@ bool isTerminal(int stream);
 // Whether two standard streams are terminals and the same one, as standard output and error
 // are in a sysop's shell.
 bool sameTerminal(int stream, int other);
+
+// Whether the status screen can be drawn on standard output: a terminal that takes the
+// screen's sequences (on Windows, a console that took the virtual-terminal mode). Only while
+// a StandardStreams object lives.
+bool screenCanBeDrawn();
+
+// Writes bytes of the screen to standard output, after what was written there before; on
+// Windows through the console handle, which interprets the sequences that the C runtime's
+// writes leave as text.
+void writeScreenBytes(std::string_view bytes);
 
 // The standard streams as the program writes them, for the object's lifetime: bytes as they
 // are, and on a terminal the status screen's sequences and glyphs drawn as on Linux (on

@@ -18,6 +18,15 @@ bool sameTerminal(int stream, int other) {
          ::fstat(other, &b) == 0 && a.st_rdev == b.st_rdev;
 }
 
+bool screenCanBeDrawn() {
+  return isTerminal(1);
+}
+
+void writeScreenBytes(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
 // A POSIX terminal takes the bytes as they are; what was written reaches it before the end.
 StandardStreams::StandardStreams() = default;
 

@@ -7,6 +7,7 @@
 
 #include "host/console_windows.h"
 #include "host/standard_streams.h"
+#include "host/wide_text_windows.h"
 
 namespace mosswick {
 namespace {
@@ -19,6 +20,24 @@ std::optional<ConsoleSetup> console;
 
 bool isTerminal(int stream) {
   return stream >= 0 && stream <= 2 && isConsoleHandle(kHandles[stream]);
+}
+
+bool screenCanBeDrawn() {
+  return console && console->isConsole() && console->takesSequences();
+}
+
+void writeScreenBytes(std::string_view bytes) {
+  std::fflush(stdout);
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  std::wstring_view text;
+  const std::wstring wide = wideText(bytes);
+  for (text = wide; !text.empty();) {
+    DWORD put = 0;
+    const DWORD asked = text.size() > 0x4000 ? 0x4000 : static_cast<DWORD>(text.size());
+    // A write the console refuses is lost, as one to a terminal that went away is on Linux.
+    if (::WriteConsoleW(output, text.data(), asked, &put, nullptr) == 0 || put == 0) return;
+    text.remove_prefix(put);
+  }
 }
 
 // A process has one console.

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs the README's commands that can run on this machine, each as the README writes it (the
+# text is looked up in the README first, blanks and line breaks counted as one space), from the
+# source folder: the example, the install, the Debian package and the cron line, the fuzz
+# recipe and the bench. It installs into the system, so it is for CI's machine; it removes what
+# it installed. Usage: readme_commands.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+readme=$(tr -s ' \n' '  ' <README.md)
+fail() { echo "FAILED: $*" >&2; exit 1; }
+cleanup() {
+  apt-get remove -y mosswick >/dev/null 2>&1 || true
+  rm -rf /srv/bbs /usr/local/bin/mosswick /usr/local/share/man/man1/mosswick.1.gz \
+    /usr/local/share/doc/mosswick
+}
+trap cleanup EXIT
+
+# Runs a command of the README, after finding it there.
+readme_run() {
+  grep -qF -- "$1" <<<"$readme" || fail "the README has no command: $1"
+  echo "+ $1"
+  bash -c "$1" </dev/null || fail "the README's command failed: $1"
+}
+
+readme_run 'bash examples/run_example.sh' >/dev/null
+test -f scratch/drive_c/SF/DISPLAY/BULLET1.CLR || fail "the example made no colour bulletin"
+
+readme_run 'cmake --install build --prefix /usr/local' >/dev/null
+/usr/local/bin/mosswick --version | grep -q '^mosswick ' || fail "no /usr/local/bin/mosswick"
+man -w mosswick >/dev/null 2>&1 || test -f /usr/local/share/man/man1/mosswick.1.gz ||
+  fail "no manual page"
+
+readme_run '(cd build && cpack)' >/dev/null
+readme_run 'apt-get install ./build/mosswick_1.12d_amd64.deb' >/dev/null
+readme_run 'tests/package_test.sh build' >/dev/null
+mkdir -p /srv/bbs && cp -r examples/drive_c /srv/bbs/
+readme_run 'MOSSWICK_DRIVE_C=/srv/bbs/drive_c /usr/bin/mosswick >>/var/log/mosswick.log 2>&1'
+test -f /srv/bbs/drive_c/SF/DISPLAY/BULLET1.BBS || fail "the cron line made no bulletin"
+grep -q 'MOSSWICK.CFG was not found' /var/log/mosswick.log || fail "the cron line logged nothing"
+
+# The fuzz recipe, with a short run of its fuzzer.
+readme_run 'CXX=clang++ cmake -S . -B build-fuzz -DMOSSWICK_FUZZ=ON -DMOSSWICK_TESTS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all"' >/dev/null
+readme_run 'cmake --build build-fuzz -j"$(nproc)"' >/dev/null
+readme_run 'mkdir -p corpus && cp fuzz/regressions/whole_run/* corpus/'
+grep -qF 'build-fuzz/whole_run_fuzzer -max_total_time=600 -max_len=70000 corpus/' <<<"$readme" ||
+  fail "the README runs no fuzzer"
+build-fuzz/whole_run_fuzzer -max_total_time=10 -max_len=70000 corpus/ >/dev/null 2>&1 ||
+  fail "the fuzzer of the recipe failed"
+
+# The bench, in a scratch folder of its own that it removes.
+leftover=$(mktemp -d)
+TMPDIR=$leftover readme_run 'cmake -S . -B build -DMOSSWICK_BENCH=ON && cmake --build build -j && build/mosswick_scan_bench build/mosswick 1024'
+test -z "$(ls -A "$leftover")" || fail "the bench left $(ls -A "$leftover") behind"
+rmdir "$leftover"
+echo "the README's commands run as written"
