@@ -71,6 +71,18 @@ TEST_F(ProgramInTerminalTest, NoticesComeBelowTheTimingReport) {
   EXPECT_EQ(rows[17][5].glyph, "T");
 }
 
+// With its output redirected nothing is drawn, and the notices reach the terminal at once.
+TEST_F(ProgramInTerminalTest, NoticesReachTheTerminalWhenTheOutputIsRedirected) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  TmuxSession session("bash --norc --noprofile");
+  session.type("PS1='$ '; MOSSWICK_DRIVE_C='" + drive.path().string() +
+               "' '" MOSSWICK_BINARY "' >/dev/null; echo status=$?");
+  ASSERT_TRUE(session.waitFor("status=0"));
+  EXPECT_NE(session.capture().find("mosswick: C:\\SF\\WORK\\CALLERS.LOG: not found"),
+            std::string::npos);
+}
+
 TEST_F(ProgramInTerminalTest, AFatalReportAppearsBelowTheDrawnStatusScreen) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
