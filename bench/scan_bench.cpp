@@ -1,13 +1,18 @@
 // Times the built program on a synthetic callers log, side by side in the same run with
-// `wc -l` and `grep -c "off at "` on the same file, and reports its peak memory.
+// `wc -l` and `grep -c "off at "` on the same file, and reports its peak memory and the bytes
+// it read. Besides the clean log, the runs take the log with the bytes that the quick scan
+// cannot settle planted in it (a NUL, an item that begins with a double quote), and a resume
+// whose target the log does not hold.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +30,20 @@ namespace {
 struct Measure {
   double seconds;
   long peakKiB;
+  // What the process read, from /proc; 0 where the system does not tell.
+  std::uint64_t bytesRead;
 };
+
+// The bytes a process that has ended, and is not yet waited for, read.
+std::uint64_t bytesReadBy(pid_t process) {
+  std::ifstream io("/proc/" + std::to_string(process) + "/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
 
 // A pseudo-terminal whose output is read and dropped while the program draws on it.
 class PseudoTerminal {
@@ -78,12 +96,15 @@ Measure runChild(const std::vector<std::string>& argv, const std::string& driveC
     ::execvp(args[0], args.data());
     std::_Exit(127);
   }
+  siginfo_t ended{};
+  ::waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::uint64_t bytesRead = bytesReadBy(child);
   int status = 0;
   rusage usage{};
   ::wait4(child, &status, 0, &usage);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return {seconds, usage.ru_maxrss};
+  return {seconds, usage.ru_maxrss, bytesRead};
 }
 
 void writeConfig(const fs::path& work, long resumeNumber) {
@@ -106,28 +127,84 @@ Drive makeDrive(const fs::path& base, const std::string& name, std::uint64_t byt
   return drive;
 }
 
+// Bytes planted in the log for one run, over bytes of the same length that are put back
+// after it: at a line's start, the first line that begins from `share` of the log on.
+struct Planted {
+  double share = -1;
+  std::string bytes;
+  // Whether the last byte goes at the line's end instead, before its carriage return.
+  bool closesTheLine = false;
+};
+
 // One command of the comparison: what to run, the resume number to run it with (none for
-// the other tools), and whether its output goes to a pseudo-terminal.
+// the other tools), whether its output goes to a pseudo-terminal, and what is planted.
 struct Command {
   const char* name;
   std::vector<std::string> argv;
   long resumeNumber;
   bool onTerminal;
+  Planted planted = {};
 };
+
+// Plants the bytes in the log and gives the bytes they stand over, with where they went.
+struct Plant {
+  std::uint64_t at = 0;
+  std::string before;
+  std::uint64_t lineEnd = 0;
+  char beforeEnd = 0;
+};
+
+Plant plant(const fs::path& log, const Planted& planted) {
+  Plant done;
+  if (planted.share < 0) return done;
+  std::fstream file(log, std::ios::binary | std::ios::in | std::ios::out);
+  const std::uint64_t size = fs::file_size(log);
+  file.seekg(static_cast<std::streamoff>(static_cast<double>(size) * planted.share));
+  std::string line;
+  std::getline(file, line);  // the rest of the line the share falls in
+  done.at = static_cast<std::uint64_t>(file.tellg());
+  std::getline(file, line);
+  done.lineEnd = done.at + line.size() - 1;  // before its carriage return
+  const std::string bytes =
+      planted.closesTheLine ? planted.bytes.substr(0, planted.bytes.size() - 1) : planted.bytes;
+  done.before = line.substr(0, bytes.size());
+  done.beforeEnd = line.empty() ? 0 : line[line.size() - 2];
+  file.seekp(static_cast<std::streamoff>(done.at));
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (planted.closesTheLine) {
+    file.seekp(static_cast<std::streamoff>(done.lineEnd - 1));
+    file.put(planted.bytes.back());
+  }
+  return done;
+}
+
+void unplant(const fs::path& log, const Planted& planted, const Plant& done) {
+  if (planted.share < 0) return;
+  std::fstream file(log, std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(done.at));
+  file.write(done.before.data(), static_cast<std::streamsize>(done.before.size()));
+  if (planted.closesTheLine) {
+    file.seekp(static_cast<std::streamoff>(done.lineEnd - 1));
+    file.put(done.beforeEnd);
+  }
+}
 
 // The best of several runs of each command, taken in turns so that all see the same machine.
 std::vector<Measure> bestOf(int rounds, const std::vector<Command>& commands, const Drive& drive) {
-  std::vector<Measure> best(commands.size(), {1e30, 0});
+  std::vector<Measure> best(commands.size(), {1e30, 0, 0});
   PseudoTerminal terminal;
   for (int round = 0; round < rounds; ++round) {
     for (size_t i = 0; i < commands.size(); ++i) {
       if (commands[i].resumeNumber >= 0) {
         writeConfig(drive.root / "SF/WORK", commands[i].resumeNumber);
       }
+      const Plant planted = plant(drive.log, commands[i].planted);
       const Measure m = runChild(commands[i].argv, drive.root.string(),
                                  commands[i].onTerminal ? &terminal : nullptr);
+      unplant(drive.log, commands[i].planted, planted);
       best[i].seconds = std::min(best[i].seconds, m.seconds);
       best[i].peakKiB = std::max(best[i].peakKiB, m.peakKiB);
+      best[i].bytesRead = std::max(best[i].bytesRead, m.bytesRead);
     }
   }
   return best;
@@ -158,6 +235,10 @@ int main(int argc, char** argv) {
       {"mosswick, full scan on one core", {"taskset", "-c", "0", program}, 0, false},
       {"wc -l", {"wc", "-l", log}, -1, false},
       {"grep -c \"off at \"", {"grep", "-c", "off at ", log}, -1, false},
+      {"mosswick, resume target not in the log", {program}, large.lastCaller + 1000, false},
+      {"mosswick, a NUL at 10 %", {program}, 0, false, {0.1, std::string(1, '\0')}},
+      {"mosswick, a NUL at 90 %", {program}, 0, false, {0.9, std::string(1, '\0')}},
+      {"mosswick, a quoted item at 99 %", {program}, 0, false, {0.99, "\"\"", true}},
   };
   // Five rounds: on a shared machine the best of three still varied by a tenth.
   constexpr int kRounds = 5;
@@ -168,11 +249,13 @@ int main(int argc, char** argv) {
   const double grep = times[5].seconds;
   std::printf("\n%u cores; best of %d runs each, taken in turns\n",
               std::thread::hardware_concurrency(), kRounds);
-  std::printf("%-36s %9s %9s %9s %10s\n", "command (large log)", "seconds", "/ grep", "/ wc -l",
-              "peak KiB");
+  const double logSize = static_cast<double>(fs::file_size(large.log));
+  std::printf("%-40s %9s %9s %9s %10s %9s\n", "command (large log)", "seconds", "/ grep", "/ wc -l",
+              "peak KiB", "read/log");
   for (size_t i = 0; i < times.size(); ++i) {
-    std::printf("%-36s %9.3f %9.2f %9.2f %10ld\n", commands[i].name, times[i].seconds,
-                times[i].seconds / grep, times[i].seconds / wc, times[i].peakKiB);
+    std::printf("%-40s %9.3f %9.2f %9.2f %10ld %9.2f\n", commands[i].name, times[i].seconds,
+                times[i].seconds / grep, times[i].seconds / wc, times[i].peakKiB,
+                static_cast<double>(times[i].bytesRead) / logSize);
   }
   std::printf("\nterminal / file: %.2f; one core / all: %.2f\n",
               times[2].seconds / times[0].seconds, times[3].seconds / times[0].seconds);

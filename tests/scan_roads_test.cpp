@@ -126,5 +126,33 @@ TEST(ScanRoads, UnusualBytesAtTheEdgesOfBlocksEndAsTheRunItemByItem) {
   }
 }
 
+// The activity line and the last-date line are written over without being blanked: a longer
+// caller number or a wider date leaves cells beside a shorter one. In logs of many blocks the
+// cells left by numbers and dates far before the log's end show as the run item by item
+// leaves them: a renumbered log, numbers that shrink step by step, dates cut short at the end.
+TEST(ScanRoads, CellsLeftByEarlierNumbersAndDatesShowAsInTheRunItemByItem) {
+  LogBuilder renumbered;
+  renumbered.opening();
+  for (long n = 9999990; n <= 9999999; ++n) renumbered.visit(n, "BEFORE");
+  for (long n = 1; n <= 6000; ++n) renumbered.visit(n, "AFTER");
+  LogBuilder shrinking;
+  shrinking.opening().visit(1234567, "FIRST").visit(12345, "SECOND");
+  for (long n = 1; n <= 6000; ++n) shrinking.visit(n % 90, "LATER");
+  LogBuilder shortDates;
+  shortDates.opening().visit(1, "EARLY", "03-15-94");
+  for (long n = 2; n <= 6000; ++n) {
+    shortDates.separator().header(n).line("LATER called at 21:14:07 on 03-1");
+    shortDates.logOff("LATER", "21:40:55");
+  }
+  for (const auto& [name, log] : {std::pair{"renumbered", renumbered.bytes()},
+                                  std::pair{"shrinking numbers", shrinking.bytes()},
+                                  std::pair{"dates cut short", shortDates.bytes()}}) {
+    for (const char* resume : {"0", "5990", "99999"}) {
+      SCOPED_TRACE(std::string(name) + ", resume " + resume);
+      expectSameRuns({resume, "9600", log}, {static_cast<size_t>(-1), 4096});
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mosswick

@@ -29,8 +29,10 @@ constexpr const char* kHelp =
     "Reads C:\\SF\\WORK\\MOSSWICK.CFG (created with defaults when missing), the callers log\n"
     "in its work directory, and writes the plain and the colour bulletin into its display\n"
     "directory. MOSSWICK_DRIVE_<L> names the host directory of drive L: (drive C: defaults\n"
-    "to %s). Exit status 0, or the number of the error that ended the run;\n"
-    "2 for arguments it does not take.\n"
+    "to %s).\n"
+    "Notices, and the file and cause of a failure, go to standard error, a line each.\n"
+    "Exit status 0, or the number of the error that ended the run; 2 for arguments it\n"
+    "does not take.\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n";
 

@@ -13,9 +13,11 @@
 #include "base/error.h"
 #include "base/item_reader.h"
 #include "base/memory_source.h"
+#include "base/number_text.h"
 #include "base/numeric_value.h"
 #include "base/text.h"
 #include "scan/caller_header.h"
+#include "scan/caller_record.h"
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
 #include "scan/marked_item_reader.h"
@@ -47,6 +49,9 @@ constexpr size_t kSpeedOffset = 47;
 constexpr size_t kSpeedWidth = 5;
 constexpr size_t kHashColumn = 7;
 constexpr size_t kHeaderNumberWidth = 7;
+// The skip ends by blanking the activity line as far as a search number of a text this much
+// shorter reaches.
+constexpr int kLongestBlanked = 13;
 
 bool allAre(const char* from, const char* to, bool (*test)(char)) {
   return std::all_of(from, to, test);
@@ -170,6 +175,28 @@ class NoDisplay : public ScanDisplay {
   void clearActivityLine() override {}
 };
 
+// Passes every report on, noting whether a date as wide as the date field was shown: the
+// last-date line is written over without being blanked, so only such a date leaves it as every
+// date before it would have.
+class DateWidthWatch : public ScanDisplay {
+ public:
+  explicit DateWidthWatch(ScanDisplay& display) : display_(display) {}
+  void showStartInfo(std::string_view date) override { display_.showStartInfo(date); }
+  void showCallerNumber(Single number) override { display_.showCallerNumber(number); }
+  void showLastDate(std::string_view date) override {
+    fullDateShown = fullDateShown || date.size() == static_cast<size_t>(kTimeWidth);
+    display_.showLastDate(date);
+  }
+  void showSkipProgress() override { display_.showSkipProgress(); }
+  void showSearchNumber(Single number) override { display_.showSearchNumber(number); }
+  void clearActivityLine() override { display_.clearActivityLine(); }
+
+  bool fullDateShown = false;
+
+ private:
+  ScanDisplay& display_;
+};
+
 // Scans every item of the source as the plain scan does; false when an error other than the
 // source's end ends it.
 bool scanToEnd(ByteSource& source, LineScanner& scanner) {
@@ -210,6 +237,7 @@ class QuickScan {
   bool surveyMark(size_t p, bool atEnd);
   void takeHeader(Single number, std::uint64_t at);
   void takeHeader(std::uint64_t field, std::uint64_t at);
+  void noteShown(Single number, int length);
   void meetTarget(std::uint64_t at);
   Single skipNumber();
   void report(size_t to);
@@ -243,6 +271,12 @@ class QuickScan {
   bool metAtFirstItem_ = false;
   std::uint64_t targetAt_ = 0;
   bool endedAtCtrlZ_ = false;
+  // The caller numbers shown past the skip that no later one covers, and their texts' lengths.
+  struct Shown {
+    Single number;
+    int length;
+  };
+  std::vector<Shown> uncovered_;
   // The scan of the last bytes of a block, for the display, with what it showed last.
   ScanState reportState_;
   CallerWindow reportWindow_;
@@ -416,27 +450,48 @@ bool QuickScan::surveyMark(size_t p, bool atEnd) {
       // A NUL or a lone line feed.
       return false;
   }
-  // Outside the skip a "#" matters only by a number that may raise an error.
-  if (!skipping() && cannotRaise(s, p + 1, kHeaderNumberWidth)) {
-    return true;
-  }
+  // Outside the skip a header's number may raise an error, and it is shown.
   return surveyHash(p, atEnd);
 }
 
 void QuickScan::takeHeader(Single number, std::uint64_t at) {
-  if (!skipping()) return;
+  const int length = static_cast<int>(numberText(number).size());
+  if (!skipping()) {
+    noteShown(number, length);
+    return;
+  }
   skipNumber_ = number;
   skipField_ = kNoField;
-  if (number == target_.targetNumber) meetTarget(at);
+  if (number == target_.targetNumber) {
+    meetTarget(at);
+  } else if (length >= kLongestBlanked) {
+    // Its text reaches past what the blank that ends the skip writes over: shown now, as the
+    // plain skip shows it, it stays there as it does after the plain skip.
+    display_.showSkipProgress();
+    display_.showSearchNumber(number);
+  }
 }
 
 // The same for a number as the host writes it: its bytes are compared with the target's, and
 // read only when the number is shown. Measured with callgrind on the bench's log: a resume run
 // took 1.4 instructions a byte, where reading every header's number took 1.5.
 inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
-  if (!skipping()) return;
+  if (!skipping()) {
+    noteShown(valueOfWrittenNumber(field),
+              1 + __builtin_popcountll(digitBytes(field, kHeaderNumberWidth).digits));
+    return;
+  }
   skipField_ = field;
   if (field == targetField_) meetTarget(at);
+}
+
+// The scan shows every header's number on the activity line, over the one before without
+// blanking it: the cells of a longer number stay beside a shorter one. The numbers that no
+// later one covers are kept, and shown again before the scan of the log's end, so that the
+// line ends as the plain scan leaves it.
+void QuickScan::noteShown(Single number, int length) {
+  while (!uncovered_.empty() && uncovered_.back().length <= length) uncovered_.pop_back();
+  uncovered_.push_back({number, length});
 }
 
 void QuickScan::meetTarget(std::uint64_t at) {
@@ -577,6 +632,7 @@ bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
 // Scans the kept blocks from the first item boundary in them, or from where the scan begins
 // when they hold it.
 bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
+  for (const Shown& shown : uncovered_) display_.showCallerNumber(shown.number);
   const std::uint64_t oldest = stretchCount_ >= kKeptBlocks ? stretchCount_ - kKeptBlocks + 1 : 0;
   std::string kept;
   const std::uint64_t keptFrom =
@@ -614,7 +670,8 @@ bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
   ScanState first;
   CallerWindow firstWindow;
   MemorySource firstItems(tail, kBlockSize);
-  LineScanner firstScanner(first, firstWindow, sysopSpeed_, display_);
+  DateWidthWatch watch(display_);
+  LineScanner firstScanner(first, firstWindow, sysopSpeed_, watch);
   ScanState second;
   second.visit = {1, "?", "?", "?", "?", 1, 1, 1, 1, 1};
   second.speedHundreds = 1;
@@ -623,8 +680,10 @@ bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
   MemorySource secondItems(tail, kBlockSize);
   LineScanner secondScanner(second, secondWindow, sysopSpeed_, none);
   if (!scanToEnd(firstItems, firstScanner) || !scanToEnd(secondItems, secondScanner)) return false;
+  // The dates before the kept blocks were not all shown: a last-date line that a date of the
+  // field's width does not cover may still hold the cells of one of them.
   if (!(first == second) || !(firstWindow == secondWindow) ||
-      firstWindow.count() != CallerWindow::kSlots) {
+      firstWindow.count() != CallerWindow::kSlots || !watch.fullDateShown) {
     return false;
   }
   state = first;
