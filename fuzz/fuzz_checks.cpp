@@ -322,13 +322,25 @@ struct WholeRunInput {
   std::string resume;
   std::string speed;
   std::string log;
+  bool repeated = false;
 };
+
+// A log of this many bytes spans more blocks than the quick scan keeps.
+constexpr size_t kManyBlocks = 600000;
 
 WholeRunInput wholeRunInput(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   if (size >= 2 && data[0] >= 128) {
-    return {kResumeForms[data[0] % std::size(kResumeForms)],
-            kSpeedForms[data[1] % std::size(kSpeedForms)], bytes.substr(2)};
+    WholeRunInput input{kResumeForms[data[0] % std::size(kResumeForms)],
+                        kSpeedForms[(data[1] & 0x7F) % std::size(kSpeedForms)], bytes.substr(2)};
+    // The high bit of the second byte repeats the log until it spans many blocks, so that
+    // what lies before the blocks kept for the end counts.
+    if ((data[1] & 0x80) != 0 && !input.log.empty()) {
+      input.repeated = true;
+      const std::string once = input.log;
+      while (input.log.size() < kManyBlocks) input.log += once;
+    }
+    return input;
   }
   const size_t resumeEnd = std::min(bytes.find('\n'), bytes.size());
   const size_t speedEnd = std::min(bytes.find('\n', std::min(resumeEnd + 1, size)), bytes.size());
@@ -344,7 +356,10 @@ void checkWholeRun(const std::uint8_t* data, size_t size) {
   const WholeRunInput input = wholeRunInput(data, size);
   testing::Board board{input.resume, input.speed, input.log};
   const testing::RunRecord plain = testing::runBoard(board, ScanRoad::kItemByItem);
-  for (const size_t limit : {static_cast<size_t>(-1), size_t{1}, size_t{61}}) {
+  const std::vector<size_t> limits = input.repeated
+                                         ? std::vector<size_t>{static_cast<size_t>(-1), 4096}
+                                         : std::vector<size_t>{static_cast<size_t>(-1), 1, 61};
+  for (const size_t limit : limits) {
     board.readLimit = limit;
     const testing::RunRecord quick = testing::runBoard(board, ScanRoad::kQuick);
     const std::string difference = testing::firstDifference(plain, quick);

@@ -32,7 +32,8 @@ void checkQuickScan(const std::uint8_t* data, size_t size);
 // by item shows and leaves: every file, the exit status, the output, the notices and the screen
 // at every paint. The input is the resume line, the speed line and the log, each line ended by
 // a line feed; or, from a first byte of 128 on, two bytes that pick the resume and the speed
-// from forms at the edges of the rules, and the log.
+// from forms at the edges of the rules (the second's high bit repeats the log until it spans
+// many blocks), and the log.
 void checkWholeRun(const std::uint8_t* data, size_t size);
 
 // A run over any configuration file ends with status 0 and seven value lines, or with a

@@ -127,6 +127,8 @@ bool cannotRaise(const Stretch& s, size_t at, size_t width) {
 constexpr std::uint64_t kSevenBytes = 0x00FFFFFFFFFFFFFF;
 
 // The seven bytes of a caller header's number field from p, as a word.
+constexpr std::uint64_t kSevenSpaces = 0x20 * kEveryByte & kSevenBytes;
+
 std::uint64_t numberField(const char* p) {
   return wordAt(p) & kSevenBytes;
 }
@@ -237,7 +239,8 @@ class QuickScan {
   bool surveyMark(size_t p, bool atEnd);
   void takeHeader(Single number, std::uint64_t at);
   void takeHeader(std::uint64_t field, std::uint64_t at);
-  void noteShown(Single number, int length);
+  struct Shown;
+  void noteShown(const Shown& shown);
   void meetTarget(std::uint64_t at);
   Single skipNumber();
   void report(size_t to);
@@ -271,12 +274,17 @@ class QuickScan {
   bool metAtFirstItem_ = false;
   std::uint64_t targetAt_ = 0;
   bool endedAtCtrlZ_ = false;
-  // The caller numbers shown past the skip that no later one covers, and their texts' lengths.
+  // The caller numbers shown past the skip that no later one covers, read or as the field of
+  // a number the host writes, with their texts' lengths, which fall from each to the next: a
+  // number's text is at most 14 bytes.
   struct Shown {
     Single number;
+    std::uint64_t field;
     int length;
+    Single value() const { return field == kNoField ? number : valueOfWrittenNumber(field); }
   };
-  std::vector<Shown> uncovered_;
+  std::array<Shown, 16> uncovered_{};
+  size_t uncoveredCount_ = 0;
   // The scan of the last bytes of a block, for the display, with what it showed last.
   ScanState reportState_;
   CallerWindow reportWindow_;
@@ -457,7 +465,7 @@ bool QuickScan::surveyMark(size_t p, bool atEnd) {
 void QuickScan::takeHeader(Single number, std::uint64_t at) {
   const int length = static_cast<int>(numberText(number).size());
   if (!skipping()) {
-    noteShown(number, length);
+    noteShown({number, kNoField, length});
     return;
   }
   skipNumber_ = number;
@@ -477,8 +485,9 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
 // took 1.4 instructions a byte, where reading every header's number took 1.5.
 inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
   if (!skipping()) {
-    noteShown(valueOfWrittenNumber(field),
-              1 + __builtin_popcountll(digitBytes(field, kHeaderNumberWidth).digits));
+    // The text is a space and the digits, which follow the field's leading spaces.
+    const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
+    noteShown({0, field, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces});
     return;
   }
   skipField_ = field;
@@ -489,9 +498,11 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
 // blanking it: the cells of a longer number stay beside a shorter one. The numbers that no
 // later one covers are kept, and shown again before the scan of the log's end, so that the
 // line ends as the plain scan leaves it.
-void QuickScan::noteShown(Single number, int length) {
-  while (!uncovered_.empty() && uncovered_.back().length <= length) uncovered_.pop_back();
-  uncovered_.push_back({number, length});
+void QuickScan::noteShown(const Shown& shown) {
+  while (uncoveredCount_ > 0 && uncovered_[uncoveredCount_ - 1].length <= shown.length) {
+    --uncoveredCount_;
+  }
+  uncovered_[uncoveredCount_++] = shown;
 }
 
 void QuickScan::meetTarget(std::uint64_t at) {
@@ -632,7 +643,7 @@ bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
 // Scans the kept blocks from the first item boundary in them, or from where the scan begins
 // when they hold it.
 bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
-  for (const Shown& shown : uncovered_) display_.showCallerNumber(shown.number);
+  for (size_t k = 0; k < uncoveredCount_; ++k) display_.showCallerNumber(uncovered_[k].value());
   const std::uint64_t oldest = stretchCount_ >= kKeptBlocks ? stretchCount_ - kKeptBlocks + 1 : 0;
   std::string kept;
   const std::uint64_t keptFrom =
