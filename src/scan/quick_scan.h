@@ -23,7 +23,8 @@ struct QuickScanResult {
 
 // Does, from the item after the log's first on, what the resume skip and then the line scanner
 // on every further item do until the log ends, and gives the window and state they end with;
-// the display is told what it would show now and then, and at the end what it would show then.
+// the display is told what it would show now and then, and at the end what it would show then:
+// its lines as the plain scan leaves them, numbers and dates that no later one covered included.
 // A skip that meets no target ends at the log's end with nothing scanned.
 //
 // How: the bulk marks of each block are surveyed for the few things that make an item depend
@@ -38,7 +39,8 @@ struct QuickScanResult {
 //
 // Measured on the bench's 1 GiB log: the full scan went from 1.07 s, cutting and scanning every
 // item, to 0.30 s, the resume run from 0.46 s to 0.24 s (wc -l: 0.12 s); callgrind on a 64 MiB
-// log counts 2.3 and 1.5 instructions a byte, from 10.1 and 3.8.
+// log counts 2.4 and 1.5 instructions a byte, from 10.1 and 3.8 (2.3 before the headers'
+// numbers were read outside the skip, for the screen).
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
                           ScanState& state, CallerWindow& window, ScanDisplay& display);
 
