@@ -126,6 +126,56 @@ TEST(ScanRoads, UnusualBytesAtTheEdgesOfBlocksEndAsTheRunItemByItem) {
   }
 }
 
+// Lines that the quick scan cannot settle, anywhere in logs of many blocks, one or several: the
+// scan goes on item by item from before them, and ends as the run item by item does.
+TEST(ScanRoads, UnusualLinesAnywhereInALongLogEndAsTheRunItemByItem) {
+  const std::string clean = visits(1, 12000);
+  const std::string unusual[] = {
+      "\"QUOTED, NAME\" called at 21:14:07 on 03-15-94 - connected at   2400 bps",
+      std::string("NUL\0inside", 11),
+      "Line\nfeed alone",
+      "Caller #1E99999",
+      "X called at 21:14:07 on 03-15-94 - connected at   9E99 bps",
+      std::string(33000, 'x'),
+      "Caller #1E+09   Node 1",
+      "\x1A",
+  };
+  std::mt19937 random(22);
+  for (int round = 0; round < 24; ++round) {
+    std::string log = clean;
+    for (int planted = 1 + static_cast<int>(random() % 2); planted > 0; --planted) {
+      // Anywhere, or among the visits that the bulletins show.
+      const size_t from = round % 2 == 0 ? random() % log.size() : log.size() - random() % 3000;
+      size_t at = log.find("\r\n", from);
+      at = at == std::string::npos ? log.size() : at + 2;
+      log.insert(at, unusual[random() % std::size(unusual)] + "\r\n");
+    }
+    const char* resumes[] = {"0", "11990", "99999", "6000"};
+    const char* resume = resumes[random() % std::size(resumes)];
+    SCOPED_TRACE("round " + std::to_string(round) + ", resume " + resume);
+    expectSameRuns({resume, "9600", log}, {static_cast<size_t>(-1), 4096});
+  }
+}
+
+// A line the quick scan cannot settle in a log's last, short block: the scan item by item goes
+// on from an item boundary close before it, among the visits that the bulletins show.
+TEST(ScanRoads, UnusualLinesInAShortLastBlockEndAsTheRunItemByItem) {
+  const std::string clean = visits(1, 3000);
+  for (const size_t past : {size_t{40}, size_t{300}, size_t{900}, size_t{1700}}) {
+    for (const std::string& unusual :
+         {std::string("NUL\0inside\r\n", 13), std::string("\"QUOTED, NAME\"\r\n")}) {
+      // The log ends that far past a block's end; the line goes in just before its last line.
+      const size_t end = clean.find("\r\n", 5 * 65536 + past) + 2;
+      std::string log = clean.substr(0, end);
+      log.insert(log.rfind("\r\n", log.size() - 3) + 2, unusual);
+      for (const char* resume : {"0", "2000", "99999"}) {
+        SCOPED_TRACE(std::to_string(past) + " bytes past the block, resume " + resume);
+        expectSameRuns({resume, "9600", log}, {static_cast<size_t>(-1)});
+      }
+    }
+  }
+}
+
 // The activity line and the last-date line are written over without being blanked: a longer
 // caller number or a wider date leaves cells beside a shorter one. In logs of many blocks the
 // cells left by numbers and dates far before the log's end show as the run item by item

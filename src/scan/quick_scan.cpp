@@ -199,6 +199,26 @@ class DateWidthWatch : public ScanDisplay {
   ScanDisplay& display_;
 };
 
+// Bytes in memory and then the rest of a log.
+class ContinuedSource : public ByteSource {
+ public:
+  ContinuedSource(std::string_view first, ByteSource* rest, size_t blockSize)
+      : ByteSource(blockSize), first_(first), rest_(rest) {}
+
+ protected:
+  size_t readBlock(char* dst, size_t capacity) override {
+    if (first_.empty()) return rest_ == nullptr ? 0 : rest_->readInto(dst, capacity);
+    const size_t n = std::min(capacity, first_.size());
+    std::memcpy(dst, first_.data(), n);
+    first_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view first_;
+  ByteSource* rest_;
+};
+
 // Scans every item of the source as the plain scan does; false when an error other than the
 // source's end ends it.
 bool scanToEnd(ByteSource& source, LineScanner& scanner) {
@@ -249,7 +269,15 @@ class QuickScan {
   bool surveyAnyHash(size_t p, bool atEnd);
   bool quoteMayBeginItem(size_t p) const;
   bool speedMayRaise(size_t p, bool atEnd) const;
+  struct KeptBytes {
+    std::string bytes;
+    std::uint64_t from = 0;
+  };
+  KeptBytes keptBytes() const;
+  std::optional<size_t> scanBeginning(const KeptBytes& kept, ScanState& begun) const;
+  bool scanKept(const KeptBytes& kept, size_t end, ScanState& state, CallerWindow& window);
   bool scanEnd(ScanState& state, CallerWindow& window);
+  bool continueFromKept(ByteSource* rest, ScanState& state, CallerWindow& window);
 
   bool skipping() const { return target_.skipRequested && !targetMet_; }
   Stretch& current() { return stretches_[stretchCount_ % kKeptBlocks]; }
@@ -281,10 +309,14 @@ class QuickScan {
     Single number;
     std::uint64_t field;
     int length;
+    std::uint64_t at;
     Single value() const { return field == kNoField ? number : valueOfWrittenNumber(field); }
   };
   std::array<Shown, 16> uncovered_{};
   size_t uncoveredCount_ = 0;
+  // The same as the last block's survey began.
+  std::array<Shown, 16> uncoveredBefore_{};
+  size_t uncoveredCountBefore_ = 0;
   // The scan of the last bytes of a block, for the display, with what it showed last.
   ScanState reportState_;
   CallerWindow reportWindow_;
@@ -305,7 +337,11 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
     }
     for (;;) {
       const bool more = readStretch(log);
-      if (!survey(!more)) return result;
+      if (!survey(!more)) {
+        ByteSource* rest = more && !endedAtCtrlZ_ ? &log : nullptr;
+        if (continueFromKept(rest, state, window)) result.outcome = QuickScanOutcome::kSettled;
+        return result;
+      }
       if (!more || endedAtCtrlZ_) break;
       ++stretchCount_;
     }
@@ -364,6 +400,8 @@ bool QuickScan::readStretch(ByteSource& log) {
 }
 
 bool QuickScan::survey(bool atEnd) {
+  uncoveredBefore_ = uncovered_;
+  uncoveredCountBefore_ = uncoveredCount_;
   Stretch& s = current();
   const bool skipped = skipping();
   marks_.mark(s.bytes.data(), s.size, skipped ? MarksFor::kSkipSurvey : MarksFor::kSurvey);
@@ -465,7 +503,7 @@ bool QuickScan::surveyMark(size_t p, bool atEnd) {
 void QuickScan::takeHeader(Single number, std::uint64_t at) {
   const int length = static_cast<int>(numberText(number).size());
   if (!skipping()) {
-    noteShown({number, kNoField, length});
+    noteShown({number, kNoField, length, at});
     return;
   }
   skipNumber_ = number;
@@ -487,7 +525,7 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
   if (!skipping()) {
     // The text is a space and the digits, which follow the field's leading spaces.
     const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
-    noteShown({0, field, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces});
+    noteShown({0, field, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, at});
     return;
   }
   skipField_ = field;
@@ -640,44 +678,56 @@ bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
   }
 }
 
-// Scans the kept blocks from the first item boundary in them, or from where the scan begins
-// when they hold it.
-bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
-  for (size_t k = 0; k < uncoveredCount_; ++k) display_.showCallerNumber(uncovered_[k].value());
+// The bytes of the kept blocks, and where in the log they begin.
+QuickScan::KeptBytes QuickScan::keptBytes() const {
   const std::uint64_t oldest = stretchCount_ >= kKeptBlocks ? stretchCount_ - kKeptBlocks + 1 : 0;
-  std::string kept;
-  const std::uint64_t keptFrom =
-      stretches_[oldest % kKeptBlocks].begin + stretches_[oldest % kKeptBlocks].carried;
+  KeptBytes kept;
+  kept.from = stretches_[oldest % kKeptBlocks].begin + stretches_[oldest % kKeptBlocks].carried;
   for (std::uint64_t k = oldest; k <= stretchCount_; ++k) {
     const Stretch& s = stretches_[k % kKeptBlocks];
-    kept.append(s.bytes.data() + s.carried, s.size - s.carried);
+    kept.bytes.append(s.bytes.data() + s.carried, s.size - s.carried);
   }
-  // Where the scan begins, and its state there, when the kept bytes hold it.
-  ScanState begun = state;
-  std::optional<size_t> beginning;
+  return kept;
+}
+
+// Where the scan begins in the kept bytes, when they hold it, with its state there: after the
+// skip's target, or at the log's second item.
+std::optional<size_t> QuickScan::scanBeginning(const KeptBytes& kept, ScanState& begun) const {
   if (targetMet_) {
     begun.visit.callerNumber = target_.targetNumber;
     if (metAtFirstItem_) {
-      if (keptFrom == 0) beginning = 0;
-    } else if (targetAt_ >= keptFrom) {
-      const size_t end = firstEnd(kept, static_cast<size_t>(targetAt_ - keptFrom));
-      beginning = end < kept.size() ? afterEnd(kept, end) : kept.size();
+      if (kept.from == 0) return 0;
+    } else if (targetAt_ >= kept.from) {
+      const size_t end = firstEnd(kept.bytes, static_cast<size_t>(targetAt_ - kept.from));
+      return end < kept.bytes.size() ? afterEnd(kept.bytes, end) : kept.bytes.size();
     }
-  } else if (keptFrom == 0) {
-    beginning = 0;
+    return std::nullopt;
   }
-  if (beginning) {
+  if (kept.from == 0) return 0;
+  return std::nullopt;
+}
+
+// Scans the kept bytes up to `end`, an item boundary or their end, from where the scan begins
+// when they hold it, or else from the first item boundary in them twice, and gives the state
+// and window that the scan of the whole log has at `end`, when that settles them.
+bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state,
+                         CallerWindow& window) {
+  for (size_t k = 0; k < uncoveredCount_; ++k) display_.showCallerNumber(uncovered_[k].value());
+  const std::string_view bytes = std::string_view(kept.bytes).substr(0, end);
+  ScanState begun = state;
+  if (const std::optional<size_t> beginning = scanBeginning(kept, begun)) {
+    if (*beginning > end) return false;
     CallerWindow scanned = window;
-    MemorySource items(std::string_view(kept).substr(*beginning), kBlockSize);
+    MemorySource items(bytes.substr(*beginning), kBlockSize);
     LineScanner scanner(begun, scanned, sysopSpeed_, display_);
     if (!scanToEnd(items, scanner)) return false;
     state = begun;
     window = scanned;
     return true;
   }
-  const size_t end = firstEnd(kept, 0);
-  if (end == kept.size()) return false;
-  const std::string_view tail = std::string_view(kept).substr(afterEnd(kept, end));
+  const size_t boundary = firstEnd(bytes, 0);
+  if (boundary == bytes.size()) return false;
+  const std::string_view tail = bytes.substr(afterEnd(bytes, boundary));
   ScanState first;
   CallerWindow firstWindow;
   MemorySource firstItems(tail, kBlockSize);
@@ -699,6 +749,51 @@ bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
   }
   state = first;
   window = firstWindow;
+  return true;
+}
+
+bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
+  const KeptBytes kept = keptBytes();
+  return scanKept(kept, kept.bytes.size(), state, window);
+}
+
+// What the survey met in the last block and could not settle is left to the plain scan from
+// the last item boundary before it, on the log as it is read on: every byte before that
+// boundary was surveyed, so every comma and carriage return there ends an item, and the state
+// there is the kept blocks' to settle. Only where they do not is the log read again from its
+// start. In the skip, before its target, nothing is settled this way.
+bool QuickScan::continueFromKept(ByteSource* rest, ScanState& state, CallerWindow& window) {
+  if (skipping()) return false;
+  const KeptBytes kept = keptBytes();
+  const size_t surveyedEnd = static_cast<size_t>(surveyed_ - kept.from);
+  if (surveyedEnd == 0) return false;
+  const size_t lastEnd = kept.bytes.find_last_of(",\r", surveyedEnd - 1);
+  if (lastEnd == std::string::npos) return false;
+  size_t boundary = afterEnd(kept.bytes, lastEnd);
+  // What the survey took from an item at or after the boundary may be what its bytes seemed to
+  // hold before the bytes that it could not settle: the numbers kept in the refused block are
+  // dropped, and a number or a target met in the item that spans the block's start leaves the
+  // log to the plain scan.
+  const std::uint64_t boundaryAt = kept.from + boundary;
+  uncovered_ = uncoveredBefore_;
+  uncoveredCount_ = uncoveredCountBefore_;
+  if (uncoveredCount_ > 0 && uncovered_[uncoveredCount_ - 1].at >= boundaryAt) return false;
+  if (targetMet_ && !metAtFirstItem_ && targetAt_ >= boundaryAt) return false;
+  ScanState at = state;
+  CallerWindow atWindow = window;
+  ScanState begun = state;
+  const std::optional<size_t> beginning = scanBeginning(kept, begun);
+  if (beginning && *beginning >= boundary) {
+    boundary = *beginning;
+    at = begun;
+  } else if (!scanKept(kept, boundary, at, atWindow)) {
+    return false;
+  }
+  ContinuedSource items(std::string_view(kept.bytes).substr(boundary), rest, kBlockSize);
+  LineScanner scanner(at, atWindow, sysopSpeed_, display_);
+  if (!scanToEnd(items, scanner)) return false;
+  state = at;
+  window = atWindow;
   return true;
 }
 

@@ -34,8 +34,10 @@ struct QuickScanResult {
 // the window keeps, are scanned item by item. A scan from an item boundary inside those
 // blocks, run from two states that differ in every field, that ends the same way and with a
 // full window, ends as the scan of the whole log does: every field of the state and the window
-// is a copy, or a count from a commit on, of what the items after the boundary gave. Anything
-// the survey cannot settle leaves the log to the plain scan.
+// is a copy, or a count from a commit on, of what the items after the boundary gave. A block
+// the survey cannot settle is scanned item by item, from the last item boundary before it to
+// the log's end, from the state the kept blocks settle there the same way; what they do not
+// settle leaves the log to the plain scan.
 //
 // Measured on the bench's 1 GiB log: the full scan went from 1.07 s, cutting and scanning every
 // item, to 0.30 s, the resume run from 0.46 s to 0.24 s (wc -l: 0.12 s); callgrind on a 64 MiB
