@@ -31,6 +31,15 @@ inline std::string_view leftPart(std::string_view t, int count) {
 std::string_view rightPart(std::string_view t, int count);
 
 // The number of bytes of t.
+// The text with its first letter lower-cased, to go on after other words: "path not found".
+inline std::string lowerFirst(std::string_view t) {
+  std::string lowered(t);
+  if (!lowered.empty() && lowered[0] >= 'A' && lowered[0] <= 'Z') {
+    lowered[0] = static_cast<char>(lowered[0] - 'A' + 'a');
+  }
+  return lowered;
+}
+
 inline int length(std::string_view t) {
   return static_cast<int>(t.size());
 }

@@ -1,7 +1,6 @@
 #include "host/host_file_system.h"
 
-#include <cctype>
-
+#include "base/text.h"
 #include "host/replacement_file.h"
 #include "host/signal_cleanup.h"
 
@@ -12,11 +11,8 @@ namespace {
 // and why, in the system's words where the system gave them.
 std::string describedFailure(const NumberedError& error, std::string_view dosPath,
                              const std::string& hostPath) {
-  std::string cause = error.detail();
-  if (cause.empty()) {
-    cause = std::string(errorMessage(error.code()));
-    cause[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(cause[0])));
-  }
+  const std::string cause =
+      error.detail().empty() ? lowerFirst(errorMessage(error.code())) : error.detail();
   const std::string& host = error.hostPath().empty() ? hostPath : error.hostPath();
   return std::string(dosPath) + (host.empty() ? "" : " (" + host + ")") + ": " + cause;
 }

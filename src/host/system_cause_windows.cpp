@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "base/text.h"
 #include "host/system_cause.h"
 
 namespace mosswick {
@@ -17,10 +18,7 @@ std::string systemCause(unsigned long osError) {
                             words.back() == '.')) {
     words.pop_back();
   }
-  if (!words.empty() && words[0] >= 'A' && words[0] <= 'Z') {
-    words[0] = static_cast<char>(words[0] - 'A' + 'a');
-  }
-  return words;
+  return lowerFirst(words);
 }
 
 }  // namespace mosswick

@@ -34,14 +34,6 @@ std::string unreadableReason(int code) {
   }
 }
 
-std::string lowerFirst(std::string_view text) {
-  std::string lowered(text);
-  if (!lowered.empty() && lowered[0] >= 'A' && lowered[0] <= 'Z') {
-    lowered[0] = static_cast<char>(lowered[0] - 'A' + 'a');
-  }
-  return lowered;
-}
-
 // The digits of a number's text, without the space a positive number's text begins with.
 std::string numberDigits(Single number) {
   const Text text = numberText(number);
@@ -184,7 +176,7 @@ class RunSequence {
       throw;
     }
     startInfo(readTextItem(channels_.input(kLogChannel), scratch_), display_);
-    if (road_ == ScanRoad::kItemByItem) scanItemByItem(logPath);
+    if (road_ == ScanRoad::kItemByItem) scanPlainly(logPath);
     if (scanQuickly(logPath)) return;
     // What the quick scan could not settle is read again from the start, item by item, and the
     // screen starts again with it: the quick scan may have shown what an item it had not yet
@@ -210,27 +202,26 @@ class RunSequence {
     return quick.outcome == QuickScanOutcome::kSettled;
   }
 
+  // The resume skip and then the line scanner on every further item: by the marked reader, or
+  // item by item as the rules read, each item by the plain reader and tested by the skip.
   [[noreturn]] void scanPlainly(const Text& logPath) {
+    const bool itemByItem = road_ == ScanRoad::kItemByItem;
     try {
-      resumeSkip(channels_.input(kLogChannel), target_, state_, display_);
+      if (itemByItem) {
+        resumeSkipItemByItem(channels_.input(kLogChannel), target_, state_, display_);
+      } else {
+        resumeSkip(channels_.input(kLogChannel), target_, state_, display_);
+      }
     } catch (const NumberedError& error) {
       if (error.code() != kInputPastEndOfFile) throw;
       readAgainWithoutSkip(logPath, state_.visit.callerNumber);
+    }
+    LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
+    if (itemByItem) {
+      for (;;) scanner.scanLine(readTextItem(channels_.input(kLogChannel), scratch_));
     }
     MarkedItemReader items(channels_.input(kLogChannel), MarksFor::kScan);
-    LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
     for (;;) scanner.scanLine(items.next(scratch_));
-  }
-
-  [[noreturn]] void scanItemByItem(const Text& logPath) {
-    try {
-      resumeSkipItemByItem(channels_.input(kLogChannel), target_, state_, display_);
-    } catch (const NumberedError& error) {
-      if (error.code() != kInputPastEndOfFile) throw;
-      readAgainWithoutSkip(logPath, state_.visit.callerNumber);
-    }
-    LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
-    for (;;) scanner.scanLine(readTextItem(channels_.input(kLogChannel), scratch_));
   }
 
   // A skip that never met its target reads the whole log again as a run without a skip would,
