@@ -111,12 +111,21 @@ TEST_F(RunAsRootTest, TheFilesARunMakesBelongToTheBoardAndItsUserCanRunNext) {
     EXPECT_EQ(statOf(made).st_uid, kBoardUser);
     EXPECT_EQ(statOf(made).st_gid, kBoardGroup);
   }
-  // The nightly event then runs as the board's user.
-  const pid_t asTheBoard = startProgramOn(drive.path(), [] {
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kBoardGroup) != 0 || ::setuid(kBoardUser) != 0) {
-      ::_exit(126);
-    }
-  });
+  // The nightly event then runs as the board's user, from a copy of the program that user may
+  // reach: the build tree may lie in a directory only root enters.
+  const TemporaryDirectory bin;
+  const std::filesystem::path program = bin.path() / "mosswick";
+  std::filesystem::copy_file(MOSSWICK_BINARY, program);
+  ASSERT_EQ(::chmod(bin.path().c_str(), 0755), 0);
+  const pid_t asTheBoard = startProgramOn(
+      drive.path(),
+      [] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kBoardGroup) != 0 ||
+            ::setuid(kBoardUser) != 0) {
+          ::_exit(126);
+        }
+      },
+      program.string());
   EXPECT_EQ(waitForProgram(asTheBoard), 0);
   EXPECT_EQ(config(), valuesFile(" 2 "));
 }

@@ -38,11 +38,12 @@ inline ProgramResult runProgramOn(const std::filesystem::path& driveC,
   return result;
 }
 
-// Starts the built program with drive C: at the given host directory, standard input and
-// output at /dev/null; the preparation runs in the new process just before the program. A run
-// that hangs is ended by SIGALRM after a minute.
+// Starts the built program (or a copy of it) with drive C: at the given host directory,
+// standard input and output at /dev/null; the preparation runs in the new process just before
+// the program. A run that hangs is ended by SIGALRM after a minute.
 inline pid_t startProgramOn(
-    const std::filesystem::path& driveC, const std::function<void()>& prepare = [] {}) {
+    const std::filesystem::path& driveC, const std::function<void()>& prepare = [] {},
+    const std::string& program = MOSSWICK_BINARY) {
   const pid_t child = ::fork();
   if (child != 0) return child;
   const int null = ::open("/dev/null", O_RDWR);
@@ -51,7 +52,7 @@ inline pid_t startProgramOn(
   ::setenv("MOSSWICK_DRIVE_C", driveC.c_str(), 1);
   prepare();
   ::alarm(60);
-  ::execl(MOSSWICK_BINARY, MOSSWICK_BINARY, static_cast<char*>(nullptr));
+  ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
   ::_exit(127);
 }
 
