@@ -228,7 +228,7 @@ std::vector<std::string> traceSkip(const std::string& bytes, size_t blockSize, S
 void checkMarkedScan(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   for (const MarksFor purpose :
-       {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey, MarksFor::kSkipSurvey}) {
+       {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
     LogMarks plain;
     plain.markPlainly(bytes.data(), bytes.size(), purpose);
     for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {

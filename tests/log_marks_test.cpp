@@ -21,8 +21,7 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
     for (int round = 0; round < 20; ++round) {
       std::string block(size, ' ');
       for (char& c : block) c = alphabet[random() % alphabet.size()];
-      for (const MarksFor purpose :
-           {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey, MarksFor::kSkipSurvey}) {
+      for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
         LogMarks plain;
         plain.markPlainly(block.data(), block.size(), purpose);
         for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {

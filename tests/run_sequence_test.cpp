@@ -283,9 +283,10 @@ TEST_F(RunSequenceTest, ALogThatCannotBeReadOrASkipThatMissesIsNoticed) {
   disk.setFile(kLog, visits.bytes());
   disk.setFile(kConfig, valuesFile("9999"));
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(notices, "mosswick: " + log +
-                         ": the resume skip found no caller 9989; the log was read again from its "
-                         "start\n");
+  EXPECT_EQ(notices,
+            "mosswick: " + log +
+                ": the resume skip found no caller 9989; the bulletins show the log's last "
+                "visits, as a run without a skip\n");
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(notices, "");
   EXPECT_EQ(output, "");

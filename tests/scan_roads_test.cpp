@@ -176,6 +176,37 @@ TEST(ScanRoads, UnusualLinesInAShortLastBlockEndAsTheRunItemByItem) {
   }
 }
 
+// A skip that meets no target ends as a run without a skip, for logs of one block or many:
+// whether the kept blocks hold a window's visits or not, whether the skip's first item is a
+// header, a line that ends the scan there, or one before an unusual byte further on.
+TEST(ScanRoads, ASkipThatMeetsNoTargetEndsAsTheRunItemByItem) {
+  const std::string longLog = visits(1, 12000);
+  LogBuilder longVisitsLast;
+  longVisitsLast.line(visits(1, 6000));
+  for (long n = 6001; n <= 6012; ++n) {
+    longVisitsLast.visit(n, "SLOW");
+    for (int k = 0; k < 2500; ++k) longVisitsLast.line("Download  QWKPACK" + std::to_string(k));
+  }
+  LogBuilder headerFirst;
+  headerFirst.header(7).line(visits(8, 6000));
+  LogBuilder raisingFirst;
+  raisingFirst.opening().line("X called at 21:14:07 on 03-15-94 - connected at   9E99 bps");
+  raisingFirst.line(visits(1, 6000));
+  std::string nulInside = longLog;
+  nulInside.insert(nulInside.find("\r\n", nulInside.size() / 2) + 2, std::string("N\0L\r\n", 5));
+  for (const auto& [name, log] :
+       {std::pair{"one block", visits(1, 40)}, std::pair{"many blocks", longLog},
+        std::pair{"long visits last", longVisitsLast.bytes()},
+        std::pair{"a header first", headerFirst.bytes()},
+        std::pair{"a raising speed first", raisingFirst.bytes()},
+        std::pair{"a NUL in the middle", nulInside}}) {
+    for (const char* resume : {"99999", "5", "-40"}) {
+      SCOPED_TRACE(std::string(name) + ", resume " + resume);
+      expectSameRuns({resume, "9600", log}, {static_cast<size_t>(-1), 4096});
+    }
+  }
+}
+
 // The activity line and the last-date line are written over without being blanked: a longer
 // caller number or a wider date leaves cells beside a shorter one. In logs of many blocks the
 // cells left by numbers and dates far before the log's end show as the run item by item

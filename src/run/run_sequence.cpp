@@ -140,7 +140,7 @@ class RunSequence {
     }
     if (skipMissedTarget_) {
       notice(logPath() + ": the resume skip found no caller " + numberDigits(target_.targetNumber) +
-             "; the log was read again from its start");
+             "; the bulletins show the log's last visits, as a run without a skip");
     }
     paintNow();
   }
@@ -194,12 +194,16 @@ class RunSequence {
   bool scanQuickly(const Text& logPath) {
     QuickScanResult quick = quickScan(channels_.input(kLogChannel), target_, config_.sysopSpeed,
                                       state_, window_, display_);
-    if (quick.outcome == QuickScanOutcome::kSkipMissedTarget) {
-      readAgainWithoutSkip(logPath, quick.skipCallerNumber);
+    if (quick.skipMissedTarget) {
+      noteSkipMissed(quick.skipCallerNumber);
+      if (quick.settled) return true;
+      // The kept blocks did not settle how the log ends without the skip (fewer than a
+      // window's visits in them, or two states that do not meet): it is read again for that.
+      readAgainWithoutSkip(logPath);
       quick = quickScan(channels_.input(kLogChannel), ResumeTarget{}, config_.sysopSpeed, state_,
                         window_, display_);
     }
-    return quick.outcome == QuickScanOutcome::kSettled;
+    return quick.settled;
   }
 
   // The resume skip and then the line scanner on every further item: by the marked reader, or
@@ -214,7 +218,8 @@ class RunSequence {
       }
     } catch (const NumberedError& error) {
       if (error.code() != kInputPastEndOfFile) throw;
-      readAgainWithoutSkip(logPath, state_.visit.callerNumber);
+      noteSkipMissed(state_.visit.callerNumber);
+      readAgainWithoutSkip(logPath);
     }
     LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
     if (itemByItem) {
@@ -224,11 +229,15 @@ class RunSequence {
     for (;;) scanner.scanLine(items.next(scratch_));
   }
 
-  // A skip that never met its target reads the whole log again as a run without a skip would,
-  // so that the bulletins show the log's last visits; the number written back stays the skip's.
-  void readAgainWithoutSkip(const Text& logPath, Single skipCallerNumber) {
+  // A skip that never met its target ends as a run without a skip would, so that the bulletins
+  // show the log's last visits; the number written back stays the skip's.
+  void noteSkipMissed(Single skipCallerNumber) {
     skipCallerNumber_ = skipCallerNumber;
     skipMissedTarget_ = true;
+  }
+
+  // The plain skip that met no target reads the whole log again, as a run without a skip does.
+  void readAgainWithoutSkip(const Text& logPath) {
     state_ = ScanState{};
     display_.clearActivityLine();
     reopenLog(logPath);

@@ -19,7 +19,7 @@ static_assert(startsKeyword('c', 'a') && startsKeyword('D', 'o') && startsKeywor
               "the kernels' pairs are the keywords' first two letters");
 
 constexpr bool isSurvey(MarksFor purpose) {
-  return purpose == MarksFor::kSurvey || purpose == MarksFor::kSkipSurvey;
+  return purpose == MarksFor::kSurvey;
 }
 
 // The byte classes of one 64-byte word as a kernel finds them.
@@ -176,7 +176,6 @@ struct SurveyBits {
 };
 
 // The marks of 16 bytes v, given the bytes one after and one before them.
-template <bool kNameLines>
 inline SurveyBits surveySse2Part(__m128i v, __m128i next, __m128i before, __m128i& ctrlZs) {
   auto bits = [](__m128i x) {
     return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x)));
@@ -187,7 +186,6 @@ inline SurveyBits surveySse2Part(__m128i v, __m128i next, __m128i before, __m128
       _mm_or_si128(_mm_or_si128(is(v, '#'), is(v, '"')),
                    _mm_or_si128(is(v, '\0'), _mm_andnot_si128(is(before, '\r'), is(v, '\n'))));
   const std::uint64_t ends = bits(_mm_or_si128(is(v, ','), is(v, '\r')));
-  if constexpr (!kNameLines) return {ends, bits(rare)};
   return {ends, bits(_mm_or_si128(rare, _mm_and_si128(is(v, 'c'), is(next, 'a'))))};
 }
 
@@ -195,7 +193,6 @@ inline __m128i load16(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-template <bool kNameLines>
 size_t surveySse2(const char* block, size_t size, LogMarks& marks) {
   __m128i ctrlZs = _mm_setzero_si128();
   size_t at = 0;
@@ -204,13 +201,10 @@ size_t surveySse2(const char* block, size_t size, LogMarks& marks) {
     const __m128i v = load16(q);
     // Before the block's first byte stands none: a NUL in its place is no carriage return.
     const __m128i before = at == 0 ? _mm_slli_si128(v, 1) : load16(q - 1);
-    const SurveyBits a = surveySse2Part<kNameLines>(v, load16(q + 1), before, ctrlZs);
-    const SurveyBits b =
-        surveySse2Part<kNameLines>(load16(q + 16), load16(q + 17), load16(q + 15), ctrlZs);
-    const SurveyBits c =
-        surveySse2Part<kNameLines>(load16(q + 32), load16(q + 33), load16(q + 31), ctrlZs);
-    const SurveyBits d =
-        surveySse2Part<kNameLines>(load16(q + 48), load16(q + 49), load16(q + 47), ctrlZs);
+    const SurveyBits a = surveySse2Part(v, load16(q + 1), before, ctrlZs);
+    const SurveyBits b = surveySse2Part(load16(q + 16), load16(q + 17), load16(q + 15), ctrlZs);
+    const SurveyBits c = surveySse2Part(load16(q + 32), load16(q + 33), load16(q + 31), ctrlZs);
+    const SurveyBits d = surveySse2Part(load16(q + 48), load16(q + 49), load16(q + 47), ctrlZs);
     const std::uint64_t ends = a.ends | b.ends << 16 | c.ends << 32 | d.ends << 48;
     marks.ends[at >> 6] = ends;
     marks.events[at >> 6] = a.events | b.events << 16 | c.events << 32 | d.events << 48;
@@ -233,7 +227,6 @@ __attribute__((target("avx2"))) inline __m256i load32(const char* p) {
 }
 
 // The marks of 32 bytes v, given the bytes one after and one before them.
-template <bool kNameLines>
 __attribute__((target("avx2"))) inline SurveyBits surveyAvx2Part(__m256i v, __m256i next,
                                                                  __m256i before, __m256i& ctrlZs) {
   ctrlZs = _mm256_or_si256(ctrlZs, equalBytes(v, '\x1A'));
@@ -241,12 +234,10 @@ __attribute__((target("avx2"))) inline SurveyBits surveyAvx2Part(__m256i v, __m2
   const __m256i rare = _mm256_or_si256(_mm256_or_si256(equalBytes(v, '#'), equalBytes(v, '"')),
                                        _mm256_or_si256(equalBytes(v, '\0'), loneLineFeed));
   const std::uint64_t ends = byteBits(_mm256_or_si256(equalBytes(v, ','), equalBytes(v, '\r')));
-  if constexpr (!kNameLines) return {ends, byteBits(rare)};
   const __m256i calledAt = _mm256_and_si256(equalBytes(v, 'c'), equalBytes(next, 'a'));
   return {ends, byteBits(_mm256_or_si256(rare, calledAt))};
 }
 
-template <bool kNameLines>
 __attribute__((target("avx2"))) size_t surveyAvx2(const char* block, size_t size, LogMarks& marks) {
   std::uint64_t* ends = marks.ends.data();
   std::uint64_t* events = marks.events.data();
@@ -260,9 +251,8 @@ __attribute__((target("avx2"))) size_t surveyAvx2(const char* block, size_t size
     // which is no carriage return.
     const __m256i before =
         at == 0 ? _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15) : load32(q - 1);
-    const SurveyBits low = surveyAvx2Part<kNameLines>(v, load32(q + 1), before, ctrlZs);
-    const SurveyBits high =
-        surveyAvx2Part<kNameLines>(load32(q + 32), load32(q + 33), load32(q + 31), ctrlZs);
+    const SurveyBits low = surveyAvx2Part(v, load32(q + 1), before, ctrlZs);
+    const SurveyBits high = surveyAvx2Part(load32(q + 32), load32(q + 33), load32(q + 31), ctrlZs);
     const std::uint64_t word = low.ends | high.ends << 32;
     ends[at >> 6] = word;
     events[at >> 6] = low.events | high.events << 32;
@@ -279,10 +269,7 @@ template <MarksFor kFor>
 Kernel kernelFor(VectorUnit unit) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
   const bool wide = avx2 && unit == VectorUnit::kWidest;
-  if constexpr (isSurvey(kFor)) {
-    constexpr bool kNameLines = kFor == MarksFor::kSurvey;
-    return wide ? surveyAvx2<kNameLines> : surveySse2<kNameLines>;
-  }
+  if constexpr (isSurvey(kFor)) return wide ? surveyAvx2 : surveySse2;
   return wide ? markAvx2<kFor> : markSse2<kFor>;
 }
 #endif
@@ -302,7 +289,6 @@ void resize(LogMarks& marks, size_t size) {
 template <MarksFor kFor>
 bool startsPair(char c, char next) {
   if constexpr (kFor == MarksFor::kSurvey) return c == 'c' && next == 'a';
-  if constexpr (kFor == MarksFor::kSkipSurvey) return false;
   return startsKeyword(c, next);
 }
 
@@ -350,8 +336,6 @@ void LogMarks::markPlainly(const char* block, size_t size, MarksFor purpose) {
       return markRest<MarksFor::kSkip>(block, 0, size, *this);
     case MarksFor::kSurvey:
       return markRest<MarksFor::kSurvey>(block, 0, size, *this);
-    case MarksFor::kSkipSurvey:
-      return markRest<MarksFor::kSkipSurvey>(block, 0, size, *this);
   }
 }
 
@@ -364,8 +348,6 @@ void LogMarks::mark(const char* block, size_t size, MarksFor purpose, VectorUnit
       return markFast<MarksFor::kSkip>(block, size, *this, unit);
     case MarksFor::kSurvey:
       return markFast<MarksFor::kSurvey>(block, size, *this, unit);
-    case MarksFor::kSkipSurvey:
-      return markFast<MarksFor::kSkipSurvey>(block, size, *this, unit);
   }
 }
 

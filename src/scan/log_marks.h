@@ -8,8 +8,8 @@ namespace mosswick {
 
 // What a block is marked for: the line scanner's items and keywords, the resume skip, which
 // passes over the items that cannot be caller headers, or the survey of the whole log, which
-// looks at a few kinds of byte besides the ends, and while the skip reads, at fewer.
-enum class MarksFor { kScan, kSkip, kSurvey, kSkipSurvey };
+// looks at a few kinds of byte besides the ends.
+enum class MarksFor { kScan, kSkip, kSurvey };
 
 enum class VectorUnit { kWidest, kBaseline };
 
@@ -33,7 +33,7 @@ struct LogMarks {
   std::vector<std::uint64_t> hashesAndQuotes;
   // For the survey, besides the ends: every byte it looks at, NUL, a lone line feed, "#",
   // double quotes and the "c" of "ca", where "called at " may begin (as candidates are, not at
-  // the block's last byte), which the skip's survey leaves out.
+  // the block's last byte).
   std::vector<std::uint64_t> events;
   // For the survey: whether the block holds a Ctrl-Z, where the log ends, and how many words
   // of ends are 0.

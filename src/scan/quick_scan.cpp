@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "scan/caller_header.h"
 #include "scan/caller_record.h"
+#include "scan/held_display.h"
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
 #include "scan/marked_item_reader.h"
@@ -255,7 +256,6 @@ class QuickScan {
   bool survey(bool atEnd);
   bool surveyEnds(size_t from, size_t to, bool atEnd);
   bool surveyEvents(size_t from, size_t to, bool atEnd);
-  bool surveyNameLines(size_t from, size_t to, bool atEnd);
   bool surveyMark(size_t p, bool atEnd);
   void takeHeader(Single number, std::uint64_t at);
   void takeHeader(std::uint64_t field, std::uint64_t at);
@@ -275,8 +275,10 @@ class QuickScan {
   };
   KeptBytes keptBytes() const;
   std::optional<size_t> scanBeginning(const KeptBytes& kept, ScanState& begun) const;
-  bool scanKept(const KeptBytes& kept, size_t end, ScanState& state, CallerWindow& window);
+  bool scanKept(const KeptBytes& kept, size_t end, ScanState& state, CallerWindow& window,
+                ScanDisplay& display);
   bool scanEnd(ScanState& state, CallerWindow& window);
+  bool scanWithoutSkip(ScanState& state, CallerWindow& window);
   bool continueFromKept(ByteSource* rest, ScanState& state, CallerWindow& window);
 
   bool skipping() const { return target_.skipRequested && !targetMet_; }
@@ -302,6 +304,8 @@ class QuickScan {
   bool metAtFirstItem_ = false;
   std::uint64_t targetAt_ = 0;
   bool endedAtCtrlZ_ = false;
+  // The skip's first item, which a run without a skip scans as its first.
+  std::string firstSkipItem_;
   // The caller numbers shown past the skip that no later one covers, read or as the field of
   // a number the host writes, with their texts' lengths, which fall from each to the next: a
   // number's text is at most 14 bytes.
@@ -331,15 +335,16 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
   targetField_ = writtenNumber(target_.targetNumber);
   try {
     if (skipping() && !takeFirstSkipItem(log)) {
-      result.outcome = QuickScanOutcome::kSkipMissedTarget;
-      result.skipCallerNumber = skipNumber_;
-      return result;
+      // The log ends before the skip's first item: a run without a skip scans nothing.
+      display_.clearActivityLine();
+      state = ScanState{};
+      return {true, true, skipNumber_};
     }
     for (;;) {
       const bool more = readStretch(log);
       if (!survey(!more)) {
         ByteSource* rest = more && !endedAtCtrlZ_ ? &log : nullptr;
-        if (continueFromKept(rest, state, window)) result.outcome = QuickScanOutcome::kSettled;
+        result.settled = continueFromKept(rest, state, window);
         return result;
       }
       if (!more || endedAtCtrlZ_) break;
@@ -350,10 +355,11 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
     return result;
   }
   if (skipping()) {
-    result.outcome = QuickScanOutcome::kSkipMissedTarget;
+    result.skipMissedTarget = true;
     result.skipCallerNumber = skipNumber();
-  } else if (scanEnd(state, window)) {
-    result.outcome = QuickScanOutcome::kSettled;
+    result.settled = scanWithoutSkip(state, window);
+  } else {
+    result.settled = scanEnd(state, window);
   }
   return result;
 }
@@ -368,7 +374,9 @@ bool QuickScan::takeFirstSkipItem(ByteSource& log) {
   skipState.visit.callerNumber = skipNumber_;
   Text scratch;
   try {
-    if (skipItem(readTextItem(log, scratch), target_, skipState, display_)) {
+    const std::string_view item = readTextItem(log, scratch);
+    firstSkipItem_ = item;
+    if (skipItem(item, target_, skipState, display_)) {
       targetMet_ = metAtFirstItem_ = true;
     }
   } catch (const NumberedError& error) {
@@ -403,8 +411,7 @@ bool QuickScan::survey(bool atEnd) {
   uncoveredBefore_ = uncovered_;
   uncoveredCountBefore_ = uncoveredCount_;
   Stretch& s = current();
-  const bool skipped = skipping();
-  marks_.mark(s.bytes.data(), s.size, skipped ? MarksFor::kSkipSurvey : MarksFor::kSurvey);
+  marks_.mark(s.bytes.data(), s.size, MarksFor::kSurvey);
   if (marks_.ctrlZ) {
     // The log ends at the Ctrl-Z, which the carried bytes do not hold.
     const void* ctrlZ =
@@ -416,11 +423,6 @@ bool QuickScan::survey(bool atEnd) {
   // The last bytes are surveyed with the next block, which they look ahead into.
   const size_t to = atEnd ? s.size : std::max(from, s.size - std::min(s.size, kLookAhead));
   if (!surveyEnds(from, to, atEnd) || !surveyEvents(from, to, atEnd)) return false;
-  // The skip's marks leave out "called at ": after its target, the rest is searched for them.
-  if (skipped && !skipping() &&
-      !surveyNameLines(static_cast<size_t>(targetAt_ - s.begin), to, atEnd)) {
-    return false;
-  }
   surveyed_ = s.begin + to;
   report(to);
   return true;
@@ -475,14 +477,6 @@ bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
   return true;
 }
 
-bool QuickScan::surveyNameLines(size_t from, size_t to, bool atEnd) {
-  const std::string_view bytes(current().bytes.data(), current().size);
-  for (size_t p = bytes.find(kCalledAt, from); p < to; p = bytes.find(kCalledAt, p + 1)) {
-    if (speedMayRaise(p, atEnd)) return false;
-  }
-  return true;
-}
-
 bool QuickScan::surveyMark(size_t p, bool atEnd) {
   const Stretch& s = current();
   switch (s.bytes[p]) {
@@ -500,12 +494,12 @@ bool QuickScan::surveyMark(size_t p, bool atEnd) {
   return surveyHash(p, atEnd);
 }
 
+// A header's number is shown by the scan after the skip's target, or, while the skip reads, by
+// the scan of the run without a skip that a skip meeting no target ends with.
 void QuickScan::takeHeader(Single number, std::uint64_t at) {
   const int length = static_cast<int>(numberText(number).size());
-  if (!skipping()) {
-    noteShown({number, kNoField, length, at});
-    return;
-  }
+  noteShown({number, kNoField, length, at});
+  if (!skipping()) return;
   skipNumber_ = number;
   skipField_ = kNoField;
   if (number == target_.targetNumber) {
@@ -522,12 +516,10 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
 // read only when the number is shown. Measured with callgrind on the bench's log: a resume run
 // took 1.4 instructions a byte, where reading every header's number took 1.5.
 inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
-  if (!skipping()) {
-    // The text is a space and the digits, which follow the field's leading spaces.
-    const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
-    noteShown({0, field, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, at});
-    return;
-  }
+  // The text is a space and the digits, which follow the field's leading spaces.
+  const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
+  noteShown({0, field, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, at});
+  if (!skipping()) return;
   skipField_ = field;
   if (field == targetField_) meetTarget(at);
 }
@@ -543,9 +535,11 @@ void QuickScan::noteShown(const Shown& shown) {
   uncovered_[uncoveredCount_++] = shown;
 }
 
+// The scan after the target shows only the numbers after it, on an activity line blanked.
 void QuickScan::meetTarget(std::uint64_t at) {
   targetMet_ = true;
   targetAt_ = at;
+  uncoveredCount_ = 0;
   display_.showSkipProgress();
   display_.clearActivityLine();
 }
@@ -710,16 +704,16 @@ std::optional<size_t> QuickScan::scanBeginning(const KeptBytes& kept, ScanState&
 // Scans the kept bytes up to `end`, an item boundary or their end, from where the scan begins
 // when they hold it, or else from the first item boundary in them twice, and gives the state
 // and window that the scan of the whole log has at `end`, when that settles them.
-bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state,
-                         CallerWindow& window) {
-  for (size_t k = 0; k < uncoveredCount_; ++k) display_.showCallerNumber(uncovered_[k].value());
+bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state, CallerWindow& window,
+                         ScanDisplay& display) {
+  for (size_t k = 0; k < uncoveredCount_; ++k) display.showCallerNumber(uncovered_[k].value());
   const std::string_view bytes = std::string_view(kept.bytes).substr(0, end);
   ScanState begun = state;
   if (const std::optional<size_t> beginning = scanBeginning(kept, begun)) {
     if (*beginning > end) return false;
     CallerWindow scanned = window;
     MemorySource items(bytes.substr(*beginning), kBlockSize);
-    LineScanner scanner(begun, scanned, sysopSpeed_, display_);
+    LineScanner scanner(begun, scanned, sysopSpeed_, display);
     if (!scanToEnd(items, scanner)) return false;
     state = begun;
     window = scanned;
@@ -731,7 +725,7 @@ bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state,
   ScanState first;
   CallerWindow firstWindow;
   MemorySource firstItems(tail, kBlockSize);
-  DateWidthWatch watch(display_);
+  DateWidthWatch watch(display);
   LineScanner firstScanner(first, firstWindow, sysopSpeed_, watch);
   ScanState second;
   second.visit = {1, "?", "?", "?", "?", 1, 1, 1, 1, 1};
@@ -754,7 +748,30 @@ bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state,
 
 bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
   const KeptBytes kept = keptBytes();
-  return scanKept(kept, kept.bytes.size(), state, window);
+  return scanKept(kept, kept.bytes.size(), state, window, display_);
+}
+
+// A skip that met no target ends as a run without a skip, which scans the log from the skip's
+// first item: the survey surveyed for that run too, and took the numbers it shows. Where the
+// kept blocks do not settle its end, the log is read again (the run sequence does that), so
+// what the scan here showed is held until it is known to be the end.
+bool QuickScan::scanWithoutSkip(ScanState& state, CallerWindow& window) {
+  HeldDisplay held;
+  held.clearActivityLine();
+  ScanState begun;
+  CallerWindow scanned;
+  LineScanner scanner(begun, scanned, sysopSpeed_, held);
+  try {
+    scanner.scanLine(firstSkipItem_);
+  } catch (const NumberedError&) {
+    return false;
+  }
+  const KeptBytes kept = keptBytes();
+  if (!scanKept(kept, kept.bytes.size(), begun, scanned, held)) return false;
+  held.passOn(display_);
+  state = begun;
+  window = scanned;
+  return true;
 }
 
 // What the survey met in the last block and could not settle is left to the plain scan from
@@ -786,7 +803,7 @@ bool QuickScan::continueFromKept(ByteSource* rest, ScanState& state, CallerWindo
   if (beginning && *beginning >= boundary) {
     boundary = *beginning;
     at = begun;
-  } else if (!scanKept(kept, boundary, at, atWindow)) {
+  } else if (!scanKept(kept, boundary, at, atWindow, display_)) {
     return false;
   }
   ContinuedSource items(std::string_view(kept.bytes).substr(boundary), rest, kBlockSize);

@@ -61,16 +61,18 @@ ScanOutcome scanQuickly(const std::string& log, size_t block, Single resumeNumbe
   }
   QuickScanResult result = quickScan(source, deriveResumeTarget(resumeNumber), sysopSpeed,
                                      outcome.state, outcome.window, outcome.display);
-  if (result.outcome == QuickScanOutcome::kSkipMissedTarget) {
+  if (result.skipMissedTarget) {
     outcome.skipMissedTarget = true;
     outcome.skipCallerNumber = result.skipCallerNumber;
+  }
+  if (result.skipMissedTarget && !result.settled) {
     outcome.state = ScanState{};
     outcome.display.clearActivityLine();
     readTextItem(again);
     result = quickScan(again, ResumeTarget{}, sysopSpeed, outcome.state, outcome.window,
                        outcome.display);
   }
-  outcome.settled = result.outcome == QuickScanOutcome::kSettled;
+  outcome.settled = result.settled;
   outcome.endedBy = kInputPastEndOfFile;
   return outcome;
 }
