@@ -239,6 +239,11 @@ int main(int argc, char** argv) {
       {"mosswick, a NUL at 10 %", {program}, 0, false, {0.1, std::string(1, '\0')}},
       {"mosswick, a NUL at 90 %", {program}, 0, false, {0.9, std::string(1, '\0')}},
       {"mosswick, a quoted item at 99 %", {program}, 0, false, {0.99, "\"\"", true}},
+      {"mosswick, resume, a NUL at 10 %",
+       {program},
+       large.lastCaller - 5,
+       false,
+       {0.1, std::string(1, '\0')}},
   };
   // Five rounds: on a shared machine the best of three still varied by a tenth.
   constexpr int kRounds = 5;

@@ -157,6 +157,44 @@ TEST(ScanRoads, UnusualLinesAnywhereInALongLogEndAsTheRunItemByItem) {
   }
 }
 
+// Many lines the quick scan cannot settle through one long log, and items that run on over
+// several blocks or past all the blocks kept for the end (NUL runs, a quoted text with line
+// ends in it): the scan item by item takes each, and the survey the log after it.
+TEST(ScanRoads, UnusualStretchesThroughALongLogEndAsTheRunItemByItem) {
+  const std::string clean = visits(1, 12000);
+  auto atLineStart = [&](const std::string& log, size_t from) {
+    const size_t at = log.find("\r\n", from);
+    return at == std::string::npos ? log.size() : at + 2;
+  };
+  std::mt19937 random(23);
+  std::string many = clean;
+  for (int k = 0; k < 40; ++k) {
+    const std::string line = k % 3 == 0   ? std::string("N\0L", 3)
+                             : k % 3 == 1 ? "\"QUOTED, NAME\""
+                                          : "Line\nfeed alone";
+    many.insert(atLineStart(many, random() % many.size()), line + "\r\n");
+  }
+  std::string nulRun = clean;
+  nulRun.insert(atLineStart(nulRun, nulRun.size() / 3), std::string(100000, '\0') + "\r\n");
+  std::string longNulRun = clean;
+  longNulRun.insert(atLineStart(longNulRun, longNulRun.size() / 4),
+                    std::string(700000, '\0') + "\r\n");
+  std::string quotedLines = clean;
+  for (const size_t edge : {size_t{65536}, size_t{5 * 65536}, clean.size() - 3 * 65536}) {
+    quotedLines.insert(atLineStart(quotedLines, edge - 40),
+                       "\"QUOTED,\r\nLINES\r\n" + std::string(80, 'x') + "\"\r\n");
+  }
+  for (const auto& [name, log] :
+       {std::pair{"many unusual lines", many}, std::pair{"a run of NULs over blocks", nulRun},
+        std::pair{"a run of NULs past the kept blocks", longNulRun},
+        std::pair{"quoted line ends at block edges", quotedLines}}) {
+    for (const char* resume : {"0", "11990", "99999"}) {
+      SCOPED_TRACE(std::string(name) + ", resume " + resume);
+      expectSameRuns({resume, "9600", log}, {static_cast<size_t>(-1), 4096});
+    }
+  }
+}
+
 // A line the quick scan cannot settle in a log's last, short block: the scan item by item goes
 // on from an item boundary close before it, among the visits that the bulletins show.
 TEST(ScanRoads, UnusualLinesInAShortLastBlockEndAsTheRunItemByItem) {

@@ -42,6 +42,8 @@ class ByteSource {
   // Where the current block begins, and how many blocks were loaded: a reader that marks a
   // whole block ahead tells a new block by the count.
   const char* blockStart() const { return buffer_.data(); }
+  // Whether a read met the end: the last byte or a Ctrl-Z.
+  bool ended() const { return ended_; }
   std::uint64_t blocksLoaded() const { return blocksLoaded_; }
 
   // Loads the next block when the current one is used up; false at the end.

@@ -200,24 +200,40 @@ class DateWidthWatch : public ScanDisplay {
   ScanDisplay& display_;
 };
 
-// Bytes in memory and then the rest of a log.
+// Bytes in memory and then the rest of a log, which can give back what its reader has not
+// taken.
 class ContinuedSource : public ByteSource {
  public:
   ContinuedSource(std::string_view first, ByteSource* rest, size_t blockSize)
       : ByteSource(blockSize), first_(first), rest_(rest) {}
 
+  // The bytes the reader has taken, once it has read and not met the end.
+  std::uint64_t taken() const {
+    return givenBefore_ + static_cast<std::uint64_t>(cursor() - blockStart());
+  }
+  // The bytes given that the reader has not taken, then those in memory not yet given.
+  std::string untaken() const { return std::string(cursor(), limit()).append(first_); }
+
  protected:
   size_t readBlock(char* dst, size_t capacity) override {
-    if (first_.empty()) return rest_ == nullptr ? 0 : rest_->readInto(dst, capacity);
-    const size_t n = std::min(capacity, first_.size());
-    std::memcpy(dst, first_.data(), n);
-    first_.remove_prefix(n);
+    size_t n = 0;
+    if (!first_.empty()) {
+      n = std::min(capacity, first_.size());
+      std::memcpy(dst, first_.data(), n);
+      first_.remove_prefix(n);
+    } else if (rest_ != nullptr) {
+      n = rest_->readInto(dst, capacity);
+    }
+    givenBefore_ = given_;
+    given_ += n;
     return n;
   }
 
  private:
   std::string_view first_;
   ByteSource* rest_;
+  std::uint64_t given_ = 0;
+  std::uint64_t givenBefore_ = 0;
 };
 
 // Scans every item of the source as the plain scan does; false when an error other than the
@@ -262,6 +278,7 @@ class QuickScan {
   struct Shown;
   void noteShown(const Shown& shown);
   void meetTarget(std::uint64_t at);
+  void showWhatTheSkipMet(bool skippedBefore);
   Single skipNumber();
   void report(size_t to);
   std::optional<size_t> itemStart(size_t p) const;
@@ -274,15 +291,29 @@ class QuickScan {
     std::uint64_t from = 0;
   };
   KeptBytes keptBytes() const;
-  std::optional<size_t> scanBeginning(const KeptBytes& kept, ScanState& begun) const;
+  // Where in the kept bytes the scan is known, an item boundary, with its state there.
+  struct Beginning {
+    size_t at;
+    ScanState state;
+    CallerWindow window;
+  };
+  std::optional<Beginning> scanBeginning(const KeptBytes& kept) const;
   bool scanKept(const KeptBytes& kept, size_t end, ScanState& state, CallerWindow& window,
                 ScanDisplay& display);
   bool scanEnd(ScanState& state, CallerWindow& window);
   bool scanWithoutSkip(ScanState& state, CallerWindow& window);
-  bool continueFromKept(ByteSource* rest, ScanState& state, CallerWindow& window);
+  enum class Plainly { kRefused, kEnded, kSkipMissedTarget, kGoesOn };
+  Plainly goOnPlainly(ByteSource* rest, ScanState& state, CallerWindow& window);
+  std::optional<size_t> boundaryBefore(const KeptBytes& kept, bool skipped) const;
+  bool dropWhatTheRefusedBytesGave(std::uint64_t boundaryAt);
+  std::optional<Single> skipStateAt(std::uint64_t boundaryAt, ScanState& state) const;
+  void takeTheLogBack(const ContinuedSource& items, std::uint64_t from);
 
   bool skipping() const { return target_.skipRequested && !targetMet_; }
   Stretch& current() { return stretches_[stretchCount_ % kKeptBlocks]; }
+  std::uint64_t oldestKept() const {
+    return std::max(firstKept_, stretchCount_ >= kKeptBlocks ? stretchCount_ - kKeptBlocks + 1 : 0);
+  }
   const Stretch& current() const { return stretches_[stretchCount_ % kKeptBlocks]; }
 
   const ResumeTarget& target_;
@@ -290,18 +321,58 @@ class QuickScan {
   ScanDisplay& display_;
   std::vector<Stretch> stretches_ = std::vector<Stretch>(kKeptBlocks);
   std::uint64_t stretchCount_ = 0;
+  // The first block that the kept blocks may begin with: the one after the scan item by item.
+  std::uint64_t firstKept_ = 0;
   LogMarks marks_;
-  // Where the survey has come to, and the end of the last word of marks that held an item end.
+  // Where the survey has come to, how far the last survey reached, and the end of the last word
+  // of marks that held an item end.
   std::uint64_t surveyed_ = 0;
+  std::uint64_t surveyTo_ = 0;
   std::uint64_t lastEnd_ = 0;
+  // Where an item is known to begin that nothing before it is surveyed for: the first byte
+  // surveyed, or where the scan item by item ended.
+  std::uint64_t knownStart_ = 0;
+  // The bytes the scan item by item read past its last item, which the survey takes first.
+  std::string handedBack_;
+  // The state and window the run begins with, and the latest point of the log where the scan's
+  // state is known, with that state: the first byte surveyed, the end of the scan item by item.
+  ScanState startState_;
+  CallerWindow startWindow_;
+  struct KnownPoint {
+    std::uint64_t at;
+    ScanState state;
+    CallerWindow window;
+  };
+  std::optional<KnownPoint> known_;
   // The resume skip's caller number, read, or as the field of a number the host writes when
   // that is not kNoField; the target's field; and where its "#" stands once met.
   static constexpr std::uint64_t kNoField = ~std::uint64_t{0};
   Single skipNumber_ = 0;
   std::uint64_t skipField_ = kNoField;
+  // The last header the skip took, with the number before it; and the skip as the last block's
+  // survey began.
+  struct SkipHeader {
+    bool taken = false;
+    std::uint64_t at = 0;
+    Single numberBefore = 0;
+    std::uint64_t fieldBefore = kNoField;
+  };
+  SkipHeader lastSkipHeader_;
+  struct SkipBefore {
+    bool skipping = false;
+    Single number = 0;
+    std::uint64_t field = kNoField;
+    SkipHeader lastHeader;
+  };
+  SkipBefore skipBefore_;
+  // The numbers of long texts that the skip took in the block being surveyed and no later one
+  // covers, as the numbers shown past the skip are kept.
+  std::vector<Shown> longShown_;
+  // Whether a stretch of the skip was read item by item, past which the run without a skip is
+  // not known.
+  bool withoutSkipUnknown_ = false;
   std::uint64_t targetField_ = kNoField;
   bool targetMet_ = false;
-  bool metAtFirstItem_ = false;
   std::uint64_t targetAt_ = 0;
   bool endedAtCtrlZ_ = false;
   // The skip's first item, which a run without a skip scans as its first.
@@ -318,9 +389,16 @@ class QuickScan {
   };
   std::array<Shown, 16> uncovered_{};
   size_t uncoveredCount_ = 0;
+  // How to take the last number noted back: the count before it and the entry it replaced.
+  struct Noted {
+    size_t countBefore = 0;
+    Shown replaced{};
+  };
+  Noted lastNoted_;
   // The same as the last block's survey began.
   std::array<Shown, 16> uncoveredBefore_{};
   size_t uncoveredCountBefore_ = 0;
+  Noted lastNotedBefore_;
   // The scan of the last bytes of a block, for the display, with what it showed last.
   ScanState reportState_;
   CallerWindow reportWindow_;
@@ -333,6 +411,9 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
   for (Stretch& s : stretches_) s.bytes.resize(kLookBehind + kLookAhead + log.blockSize());
   skipNumber_ = state.visit.callerNumber;
   targetField_ = writtenNumber(target_.targetNumber);
+  startState_ = state;
+  startWindow_ = window;
+  if (!skipping()) known_ = KnownPoint{0, state, window};
   try {
     if (skipping() && !takeFirstSkipItem(log)) {
       // The log ends before the skip's first item: a run without a skip scans nothing.
@@ -340,15 +421,23 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
       state = ScanState{};
       return {true, true, skipNumber_};
     }
-    for (;;) {
+    for (;; ++stretchCount_) {
       const bool more = readStretch(log);
-      if (!survey(!more)) {
-        ByteSource* rest = more && !endedAtCtrlZ_ ? &log : nullptr;
-        result.settled = continueFromKept(rest, state, window);
-        return result;
+      if (survey(!more)) {
+        if (!more || endedAtCtrlZ_) break;
+        continue;
       }
-      if (!more || endedAtCtrlZ_) break;
-      ++stretchCount_;
+      switch (goOnPlainly(more && !endedAtCtrlZ_ ? &log : nullptr, state, window)) {
+        case Plainly::kRefused:
+          return result;
+        case Plainly::kEnded:
+          result.settled = true;
+          return result;
+        case Plainly::kSkipMissedTarget:
+          return {false, true, skipNumber()};
+        case Plainly::kGoesOn:
+          break;
+      }
     }
   } catch (const NumberedError&) {
     // A read that fails is met again by the plain scan, at the item where it stands.
@@ -357,7 +446,8 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
   if (skipping()) {
     result.skipMissedTarget = true;
     result.skipCallerNumber = skipNumber();
-    result.settled = scanWithoutSkip(state, window);
+    // Past a stretch that the skip read item by item, the log is read again for that run.
+    result.settled = !withoutSkipUnknown_ && scanWithoutSkip(state, window);
   } else {
     result.settled = scanEnd(state, window);
   }
@@ -377,7 +467,9 @@ bool QuickScan::takeFirstSkipItem(ByteSource& log) {
     const std::string_view item = readTextItem(log, scratch);
     firstSkipItem_ = item;
     if (skipItem(item, target_, skipState, display_)) {
-      targetMet_ = metAtFirstItem_ = true;
+      targetMet_ = true;
+      known_ = KnownPoint{0, startState_, startWindow_};
+      known_->state.visit.callerNumber = target_.targetNumber;
     }
   } catch (const NumberedError& error) {
     if (error.code() != kInputPastEndOfFile) throw;
@@ -392,7 +484,13 @@ bool QuickScan::readStretch(ByteSource& log) {
   Stretch& next = current();
   next.carried = 0;
   next.begin = surveyed_;
-  if (stretchCount_ > 0) {
+  size_t handed = 0;
+  if (stretchCount_ == firstKept_) {
+    // After the scan item by item: the bytes it read past its last item, nothing before them.
+    handed = handedBack_.size();
+    std::memcpy(next.bytes.data(), handedBack_.data(), handed);
+    handedBack_.clear();
+  } else {
     const Stretch& before = stretches_[(stretchCount_ - 1) % kKeptBlocks];
     // The bytes not yet surveyed, and those the survey of the next ones looks back on.
     const size_t from = static_cast<size_t>(surveyed_ - before.begin);
@@ -401,15 +499,17 @@ bool QuickScan::readStretch(ByteSource& log) {
     next.begin = surveyed_ - keep;
     std::memcpy(next.bytes.data(), before.bytes.data() + (from - keep), next.carried);
   }
-  const size_t got =
-      log.readInto(next.bytes.data() + next.carried, next.bytes.size() - next.carried);
-  next.size = next.carried + got;
+  const size_t got = log.readInto(next.bytes.data() + next.carried + handed,
+                                  next.bytes.size() - next.carried - handed);
+  next.size = next.carried + handed + got;
   return got != 0;
 }
 
 bool QuickScan::survey(bool atEnd) {
   uncoveredBefore_ = uncovered_;
   uncoveredCountBefore_ = uncoveredCount_;
+  lastNotedBefore_ = lastNoted_;
+  skipBefore_ = {skipping(), skipNumber_, skipField_, lastSkipHeader_};
   Stretch& s = current();
   marks_.mark(s.bytes.data(), s.size, MarksFor::kSurvey);
   if (marks_.ctrlZ) {
@@ -422,8 +522,10 @@ bool QuickScan::survey(bool atEnd) {
   const size_t from = static_cast<size_t>(surveyed_ - s.begin);
   // The last bytes are surveyed with the next block, which they look ahead into.
   const size_t to = atEnd ? s.size : std::max(from, s.size - std::min(s.size, kLookAhead));
+  surveyTo_ = s.begin + to;
   if (!surveyEnds(from, to, atEnd) || !surveyEvents(from, to, atEnd)) return false;
   surveyed_ = s.begin + to;
+  showWhatTheSkipMet(skipBefore_.skipping);
   report(to);
   return true;
 }
@@ -500,15 +602,16 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
   const int length = static_cast<int>(numberText(number).size());
   noteShown({number, kNoField, length, at});
   if (!skipping()) return;
+  lastSkipHeader_ = {true, at, skipNumber_, skipField_};
   skipNumber_ = number;
   skipField_ = kNoField;
   if (number == target_.targetNumber) {
     meetTarget(at);
   } else if (length >= kLongestBlanked) {
-    // Its text reaches past what the blank that ends the skip writes over: shown now, as the
-    // plain skip shows it, it stays there as it does after the plain skip.
-    display_.showSkipProgress();
-    display_.showSearchNumber(number);
+    // Its text reaches past what the blank that ends the skip writes over, where it stays as it
+    // does after the plain skip: shown with the block's end, unless a later one covers it.
+    while (!longShown_.empty() && longShown_.back().length <= length) longShown_.pop_back();
+    longShown_.push_back({number, kNoField, length, at});
   }
 }
 
@@ -520,6 +623,7 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
   const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
   noteShown({0, field, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, at});
   if (!skipping()) return;
+  lastSkipHeader_ = {true, at, skipNumber_, skipField_};
   skipField_ = field;
   if (field == targetField_) meetTarget(at);
 }
@@ -529,9 +633,11 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
 // later one covers are kept, and shown again before the scan of the log's end, so that the
 // line ends as the plain scan leaves it.
 void QuickScan::noteShown(const Shown& shown) {
+  const size_t before = uncoveredCount_;
   while (uncoveredCount_ > 0 && uncovered_[uncoveredCount_ - 1].length <= shown.length) {
     --uncoveredCount_;
   }
+  lastNoted_ = {before, uncovered_[uncoveredCount_]};
   uncovered_[uncoveredCount_++] = shown;
 }
 
@@ -540,8 +646,20 @@ void QuickScan::meetTarget(std::uint64_t at) {
   targetMet_ = true;
   targetAt_ = at;
   uncoveredCount_ = 0;
-  display_.showSkipProgress();
-  display_.clearActivityLine();
+}
+
+// What the skip showed in the block the survey settled, in its order, once it is known that
+// the survey does settle it: a block it refuses is read again item by item.
+void QuickScan::showWhatTheSkipMet(bool skippedBefore) {
+  for (const Shown& shown : longShown_) {
+    display_.showSkipProgress();
+    display_.showSearchNumber(shown.number);
+  }
+  longShown_.clear();
+  if (skippedBefore && !skipping()) {
+    display_.showSkipProgress();
+    display_.clearActivityLine();
+  }
 }
 
 Single QuickScan::skipNumber() {
@@ -579,8 +697,7 @@ std::optional<size_t> QuickScan::itemStart(size_t p) const {
   const size_t low = p > kLookBehind ? p - kLookBehind : 0;
   const size_t end = lastMark(marks_.ends.data(), low, p);
   if (end != p) return afterEnd(std::string_view(s.bytes.data(), s.size), end);
-  // The first byte surveyed begins an item.
-  if (low == 0 && s.begin == 0) return 0;
+  if (low == 0 && s.begin == knownStart_) return 0;
   return std::nullopt;
 }
 
@@ -672,33 +789,33 @@ bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
   }
 }
 
-// The bytes of the kept blocks, and where in the log they begin.
+// The bytes of the kept blocks, with those the oldest carried from the block before, and where
+// in the log they begin: where the survey has come to lies in them, however small the reads.
 QuickScan::KeptBytes QuickScan::keptBytes() const {
-  const std::uint64_t oldest = stretchCount_ >= kKeptBlocks ? stretchCount_ - kKeptBlocks + 1 : 0;
+  const std::uint64_t oldest = oldestKept();
   KeptBytes kept;
-  kept.from = stretches_[oldest % kKeptBlocks].begin + stretches_[oldest % kKeptBlocks].carried;
+  kept.from = stretches_[oldest % kKeptBlocks].begin;
   for (std::uint64_t k = oldest; k <= stretchCount_; ++k) {
     const Stretch& s = stretches_[k % kKeptBlocks];
-    kept.bytes.append(s.bytes.data() + s.carried, s.size - s.carried);
+    const size_t carried = k == oldest ? 0 : s.carried;
+    kept.bytes.append(s.bytes.data() + carried, s.size - carried);
   }
   return kept;
 }
 
-// Where the scan begins in the kept bytes, when they hold it, with its state there: after the
-// skip's target, or at the log's second item.
-std::optional<size_t> QuickScan::scanBeginning(const KeptBytes& kept, ScanState& begun) const {
-  if (targetMet_) {
-    begun.visit.callerNumber = target_.targetNumber;
-    if (metAtFirstItem_) {
-      if (kept.from == 0) return 0;
-    } else if (targetAt_ >= kept.from) {
-      const size_t end = firstEnd(kept.bytes, static_cast<size_t>(targetAt_ - kept.from));
-      return end < kept.bytes.size() ? afterEnd(kept.bytes, end) : kept.bytes.size();
-    }
-    return std::nullopt;
+// Where the state of the scan is known in the kept bytes, when they hold it, with that state:
+// the log's second item, the item after the skip's target, or where a scan item by item ended.
+std::optional<QuickScan::Beginning> QuickScan::scanBeginning(const KeptBytes& kept) const {
+  if (known_) {
+    if (known_->at < kept.from) return std::nullopt;
+    return Beginning{static_cast<size_t>(known_->at - kept.from), known_->state, known_->window};
   }
-  if (kept.from == 0) return 0;
-  return std::nullopt;
+  if (!targetMet_ || targetAt_ < kept.from) return std::nullopt;
+  ScanState begun = startState_;
+  begun.visit.callerNumber = target_.targetNumber;
+  const size_t end = firstEnd(kept.bytes, static_cast<size_t>(targetAt_ - kept.from));
+  return Beginning{end < kept.bytes.size() ? afterEnd(kept.bytes, end) : kept.bytes.size(), begun,
+                   startWindow_};
 }
 
 // Scans the kept bytes up to `end`, an item boundary or their end, from where the scan begins
@@ -708,15 +825,13 @@ bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state, Ca
                          ScanDisplay& display) {
   for (size_t k = 0; k < uncoveredCount_; ++k) display.showCallerNumber(uncovered_[k].value());
   const std::string_view bytes = std::string_view(kept.bytes).substr(0, end);
-  ScanState begun = state;
-  if (const std::optional<size_t> beginning = scanBeginning(kept, begun)) {
-    if (*beginning > end) return false;
-    CallerWindow scanned = window;
-    MemorySource items(bytes.substr(*beginning), kBlockSize);
-    LineScanner scanner(begun, scanned, sysopSpeed_, display);
+  if (std::optional<Beginning> beginning = scanBeginning(kept)) {
+    if (beginning->at > end) return false;
+    MemorySource items(bytes.substr(beginning->at), kBlockSize);
+    LineScanner scanner(beginning->state, beginning->window, sysopSpeed_, display);
     if (!scanToEnd(items, scanner)) return false;
-    state = begun;
-    window = scanned;
+    state = beginning->state;
+    window = beginning->window;
     return true;
   }
   const size_t boundary = firstEnd(bytes, 0);
@@ -766,6 +881,8 @@ bool QuickScan::scanWithoutSkip(ScanState& state, CallerWindow& window) {
   } catch (const NumberedError&) {
     return false;
   }
+  // The run without a skip is known after that item.
+  known_ = KnownPoint{0, begun, scanned};
   const KeptBytes kept = keptBytes();
   if (!scanKept(kept, kept.bytes.size(), begun, scanned, held)) return false;
   held.passOn(display_);
@@ -774,44 +891,141 @@ bool QuickScan::scanWithoutSkip(ScanState& state, CallerWindow& window) {
   return true;
 }
 
-// What the survey met in the last block and could not settle is left to the plain scan from
-// the last item boundary before it, on the log as it is read on: every byte before that
-// boundary was surveyed, so every comma and carriage return there ends an item, and the state
-// there is the kept blocks' to settle. Only where they do not is the log read again from its
-// start. In the skip, before its target, nothing is settled this way.
-bool QuickScan::continueFromKept(ByteSource* rest, ScanState& state, CallerWindow& window) {
-  if (skipping()) return false;
+// What the survey met in the last block and could not settle is read item by item, the plain
+// way, from the last item boundary before it, on the log as it is read on, until the survey can
+// take the log again at an item's start past what it refused. Every byte before that boundary
+// was surveyed, so every comma and carriage return there ends an item; the skip's number there
+// is the last header's before it, and the scan's state the kept blocks' to settle. Where they
+// do not, the log is read again from its start.
+QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
+                                          CallerWindow& window) {
   const KeptBytes kept = keptBytes();
+  // A target the refused block's survey met is met again, item by item.
+  const bool skipped = skipBefore_.skipping;
+  targetMet_ = targetMet_ && !skipped;
+  longShown_.clear();
+  const std::optional<size_t> boundary = boundaryBefore(kept, skipped);
+  if (!boundary) return Plainly::kRefused;
+  const std::uint64_t from = kept.from + *boundary;
+  ScanState at = startState_;
+  CallerWindow atWindow = startWindow_;
+  std::optional<Single> spanning;
+  if (skipped) {
+    spanning = skipStateAt(from, at);
+  } else if (!dropWhatTheRefusedBytesGave(from) ||
+             !scanKept(kept, *boundary, at, atWindow, display_)) {
+    return Plainly::kRefused;
+  }
+  ContinuedSource items(std::string_view(kept.bytes).substr(*boundary), rest, kBlockSize);
+  Text scratch;
+  bool inSkip = skipped;
+  // Where the log ends in the kept bytes, they are read to that end.
+  const std::uint64_t stopAt = rest == nullptr ? ~std::uint64_t{0} : surveyTo_;
+  try {
+    if (skipped) {
+      // The survey showed the number it took from the item at the boundary: the item must give
+      // it, else what the screen shows is not what the plain skip shows.
+      try {
+        inSkip = !skipItem(readTextItem(items, scratch), target_, at, display_);
+      } catch (const NumberedError&) {
+        if (spanning) return Plainly::kRefused;
+        throw;
+      }
+      if (spanning && at.visit.callerNumber != *spanning) return Plainly::kRefused;
+      while (inSkip && !items.ended() && from + items.taken() < stopAt) {
+        inSkip = !skipItem(readTextItem(items, scratch), target_, at, display_);
+      }
+      if (inSkip && items.ended()) readTextItem(items, scratch);
+      if (inSkip) {
+        skipNumber_ = at.visit.callerNumber;
+        skipField_ = kNoField;
+        lastSkipHeader_ = {};
+        withoutSkipUnknown_ = true;
+        takeTheLogBack(items, from);
+        return Plainly::kGoesOn;
+      }
+      targetMet_ = true;
+    }
+    LineScanner scanner(at, atWindow, sysopSpeed_, display_);
+    if (!skipped) scanner.scanLine(readTextItem(items, scratch));
+    while (!items.ended() && from + items.taken() < stopAt) {
+      scanner.scanLine(readTextItem(items, scratch));
+    }
+    // The last item ended at the log's end, or at a Ctrl-Z: the next read meets it.
+    if (items.ended()) readTextItem(items, scratch);
+  } catch (const NumberedError& error) {
+    if (inSkip && error.code() == kInputPastEndOfFile) {
+      skipNumber_ = at.visit.callerNumber;
+      skipField_ = kNoField;
+      return Plainly::kSkipMissedTarget;
+    }
+    // The log's end, or an error that ends the scan there as it ends the plain one.
+    state = at;
+    window = atWindow;
+    return Plainly::kEnded;
+  }
+  takeTheLogBack(items, from);
+  known_ = KnownPoint{surveyed_, at, atWindow};
+  return Plainly::kGoesOn;
+}
+
+// The last item boundary before the refused block, at or after where the scan's state (or in
+// the skip, an item's start) is known: the bytes before that may not have been surveyed. None
+// when the item that holds what the survey met reaches back past that.
+std::optional<size_t> QuickScan::boundaryBefore(const KeptBytes& kept, bool skipped) const {
+  if (surveyed_ < kept.from) return std::nullopt;
   const size_t surveyedEnd = static_cast<size_t>(surveyed_ - kept.from);
-  if (surveyedEnd == 0) return false;
-  const size_t lastEnd = kept.bytes.find_last_of(",\r", surveyedEnd - 1);
-  if (lastEnd == std::string::npos) return false;
-  size_t boundary = afterEnd(kept.bytes, lastEnd);
-  // What the survey took from an item at or after the boundary may be what its bytes seemed to
-  // hold before the bytes that it could not settle: the numbers kept in the refused block are
-  // dropped, and a number or a target met in the item that spans the block's start leaves the
-  // log to the plain scan.
-  const std::uint64_t boundaryAt = kept.from + boundary;
+  std::optional<size_t> known;
+  if (skipped) {
+    if (knownStart_ >= kept.from) known = static_cast<size_t>(knownStart_ - kept.from);
+  } else if (const std::optional<Beginning> beginning = scanBeginning(kept)) {
+    known = beginning->at;
+  }
+  if (known && *known > surveyedEnd) return std::nullopt;
+  const size_t lastEnd =
+      surveyedEnd == 0 ? std::string::npos : kept.bytes.find_last_of(",\r", surveyedEnd - 1);
+  if (lastEnd != std::string::npos && lastEnd >= known.value_or(0)) {
+    return afterEnd(kept.bytes, lastEnd);
+  }
+  return known;
+}
+
+// The skip's state at the boundary: its number as the refused block's survey began, or the
+// one before the header of the item that spans the block's start, when that item begins at the
+// boundary; then gives the number the survey took from that header.
+std::optional<Single> QuickScan::skipStateAt(std::uint64_t boundaryAt, ScanState& state) const {
+  const auto value = [](Single number, std::uint64_t field) {
+    return field == kNoField ? number : valueOfWrittenNumber(field);
+  };
+  const SkipHeader& header = skipBefore_.lastHeader;
+  state.visit.callerNumber = value(skipBefore_.number, skipBefore_.field);
+  if (!header.taken || header.at < boundaryAt) return std::nullopt;
+  const Single taken = state.visit.callerNumber;
+  state.visit.callerNumber = value(header.numberBefore, header.fieldBefore);
+  return taken;
+}
+
+// The survey takes the log again at the item after the last one read item by item, with the
+// bytes read past it, and nothing before it: the screen shows what it shows there.
+void QuickScan::takeTheLogBack(const ContinuedSource& items, std::uint64_t from) {
+  surveyed_ = lastEnd_ = knownStart_ = from + items.taken();
+  handedBack_ = items.untaken();
+  firstKept_ = stretchCount_ + 1;
+  uncoveredCount_ = 0;
+}
+
+// What the survey took from an item at or after the boundary may be what its bytes seemed to
+// hold before the bytes that it could not settle: the numbers kept in the refused block, and
+// that of the header that spans the block's start, which the scan item by item shows again, are
+// taken back. (A target met there puts the state's known point past the refused block's start.)
+bool QuickScan::dropWhatTheRefusedBytesGave(std::uint64_t boundaryAt) {
   uncovered_ = uncoveredBefore_;
   uncoveredCount_ = uncoveredCountBefore_;
-  if (uncoveredCount_ > 0 && uncovered_[uncoveredCount_ - 1].at >= boundaryAt) return false;
-  if (targetMet_ && !metAtFirstItem_ && targetAt_ >= boundaryAt) return false;
-  ScanState at = state;
-  CallerWindow atWindow = window;
-  ScanState begun = state;
-  const std::optional<size_t> beginning = scanBeginning(kept, begun);
-  if (beginning && *beginning >= boundary) {
-    boundary = *beginning;
-    at = begun;
-  } else if (!scanKept(kept, boundary, at, atWindow, display_)) {
-    return false;
+  if (uncoveredCount_ > 0 && uncovered_[uncoveredCount_ - 1].at >= boundaryAt) {
+    uncovered_[uncoveredCount_ - 1] = lastNotedBefore_.replaced;
+    uncoveredCount_ = lastNotedBefore_.countBefore;
   }
-  ContinuedSource items(std::string_view(kept.bytes).substr(boundary), rest, kBlockSize);
-  LineScanner scanner(at, atWindow, sysopSpeed_, display_);
-  if (!scanToEnd(items, scanner)) return false;
-  state = at;
-  window = atWindow;
-  return true;
+  return uncoveredCount_ == 0 || uncovered_[uncoveredCount_ - 1].at < boundaryAt;
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ ScanOutcome scanPlainly(const std::string& log, size_t block, Single resumeNumbe
     }
     LineScanner scanner(outcome.state, outcome.window, sysopSpeed, outcome.display);
     for (;;) scanner.scanLine(readTextItem(*items));
-  } catch (const NumberedError& error) {
-    outcome.endedBy = error.code();
+  } catch (const NumberedError&) {
+    // The scan ends at the log's end or at any other error, as the run's does.
   }
   return outcome;
 }
@@ -55,8 +55,7 @@ ScanOutcome scanQuickly(const std::string& log, size_t block, Single resumeNumbe
   StringSource again(log, block);
   try {
     startInfo(readTextItem(source), outcome.display);
-  } catch (const NumberedError& error) {
-    outcome.endedBy = error.code();
+  } catch (const NumberedError&) {
     return outcome;
   }
   QuickScanResult result = quickScan(source, deriveResumeTarget(resumeNumber), sysopSpeed,
@@ -73,14 +72,12 @@ ScanOutcome scanQuickly(const std::string& log, size_t block, Single resumeNumbe
                        outcome.display);
   }
   outcome.settled = result.settled;
-  outcome.endedBy = kInputPastEndOfFile;
   return outcome;
 }
 
 bool sameEnd(const ScanOutcome& a, const ScanOutcome& b) {
-  if (a.endedBy != b.endedBy || a.skipMissedTarget != b.skipMissedTarget ||
-      a.skipCallerNumber != b.skipCallerNumber || !(a.state == b.state) ||
-      a.window.count() != b.window.count()) {
+  if (a.skipMissedTarget != b.skipMissedTarget || a.skipCallerNumber != b.skipCallerNumber ||
+      !(a.state == b.state) || a.window.count() != b.window.count()) {
     return false;
   }
   for (int k = 0; k < a.window.count(); ++k) {

@@ -13,8 +13,6 @@ namespace mosswick::testing {
 struct ScanOutcome {
   // False when the quick scan left the log to the plain one.
   bool settled = true;
-  // The error that ended the scan: 62 at the log's end.
-  int endedBy = 0;
   ScanState state;
   CallerWindow window;
   bool skipMissedTarget = false;
