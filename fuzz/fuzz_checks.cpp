@@ -227,8 +227,7 @@ std::vector<std::string> traceSkip(const std::string& bytes, size_t blockSize, S
 
 void checkMarkedScan(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (const MarksFor purpose :
-       {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
+  for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
     LogMarks plain;
     plain.markPlainly(bytes.data(), bytes.size(), purpose);
     for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
@@ -296,9 +295,8 @@ void checkQuickScan(const std::uint8_t* data, size_t size) {
   }
   for (const Single resume : resumes) {
     const testing::ScanOutcome plain = testing::scanPlainly(bytes, 65536, resume);
-    for (size_t block : {size_t{1}, size_t{9}, size_t{64}, size_t{300}, size_t{65536}}) {
-      const testing::ScanOutcome quick = testing::scanQuickly(bytes, block, resume);
-      require(!quick.settled || testing::sameEnd(quick, plain));
+    for (size_t limit : {size_t{1}, size_t{9}, size_t{64}, size_t{300}, size_t{65536}}) {
+      require(testing::sameEnd(testing::scanQuickly(bytes, limit, resume), plain));
     }
   }
 }

@@ -22,9 +22,8 @@ void checkLineScanner(const std::uint8_t* data, size_t size);
 // the vector marks of a block, by the widest and by the baseline unit, are the plain ones.
 void checkMarkedScan(const std::uint8_t* data, size_t size);
 
-// The quick scan, in any read size and for skips that meet their target or miss it, either
-// leaves the log to the plain scan or ends with the window, state and skip result that the
-// plain scan ends with.
+// The scan phase by the quick scan, in any read size and for skips that meet their target or
+// miss it, ends with the window, state, skip result and notices that it ends with item by item.
 void checkQuickScan(const std::uint8_t* data, size_t size);
 
 // A whole run over any log, with a resume number and a speed in any of the forms a sysop may

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,13 +47,11 @@ std::string last(const ScanOutcome& outcome, std::vector<std::string> kinds) {
   return found;
 }
 
-// Whatever the quick scan settles, it ends as the plain scan does; what it does not settle, the
-// plain scan reads.
+// The quick scan ends as the plain scan does, in reads of any size.
 void expectSameEnd(const std::string& log, size_t block, Single resume) {
   const ScanOutcome plain = scanPlainly(log, 65536, resume);
   const ScanOutcome quick = scanQuickly(log, block, resume);
   SCOPED_TRACE("block " + std::to_string(block) + ", resume " + numberText(resume));
-  if (!quick.settled) return;
   EXPECT_TRUE(testing::sameEnd(quick, plain));
   EXPECT_EQ(quick.window.count(), plain.window.count());
   // The display ends showing what it shows after the plain scan: the activity line, which a
@@ -79,15 +78,32 @@ TEST(QuickScan, EndsAsThePlainScanDoesForEveryResumeAndReadSize) {
   }
 }
 
-// A log of the host's own lines, read in blocks of the host's size, is settled by the quick
-// scan, with a skip or without, and whether the skip meets its target or not.
-TEST(QuickScan, SettlesALogOfTheHostsOwnLines) {
+// The screen is drawn once, and the log read once, with a skip or without, whether the skip
+// meets its target or not, for a log of the host's own lines and for one with lines in it that
+// the quick scan reads item by item; a skip that meets no target past such a line reads the
+// log again for the run without a skip.
+TEST(QuickScan, ReadsALogOnceWhateverItHolds) {
+  std::string unusual = visits(1000, 1500);
+  for (const size_t share : {size_t{10}, size_t{2}, size_t{1}}) {
+    const size_t at = unusual.find("\r\n", unusual.size() - unusual.size() / share) + 2;
+    unusual.insert(at, std::string("\"QUOTED, NAME\"\r\nN\0L\r\nLINE\nFEED\r\n", 33));
+  }
+  struct Case {
+    std::string log;
+    Single resume;
+    size_t readings;
+  };
+  std::vector<Case> cases = {{unusual, 0, 1}, {unusual, 2495, 1}, {unusual, 7, 2}};
   for (const long count : {0L, 40L, 1500L}) {
-    const std::string log = visits(1000, count);
     for (const Single resume : {Single{0}, static_cast<Single>(1000 + count - 5), Single{7}}) {
-      SCOPED_TRACE(std::to_string(count) + " visits, resume " + numberText(resume));
-      EXPECT_TRUE(scanQuickly(log, 65536, resume).settled);
+      cases.push_back({visits(1000, count), resume, 1});
     }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.log.size()) + " bytes, resume " + numberText(c.resume));
+    const ScanOutcome quick = scanQuickly(c.log, 65536, c.resume);
+    EXPECT_EQ(quick.bytesRead, c.readings * c.log.size());
+    EXPECT_EQ(std::count(quick.display.calls.begin(), quick.display.calls.end(), "start again"), 0);
   }
 }
 

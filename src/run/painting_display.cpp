@@ -27,6 +27,11 @@ void PaintingDisplay::showStartInfo(std::string_view startingDate) {
   status_.showStartInfo(startingDate);
 }
 
+void PaintingDisplay::startAgain() {
+  flush();
+  status_.startAgain();
+}
+
 void PaintingDisplay::clearActivityLine() {
   if (painter_ == nullptr) return;
   flush();

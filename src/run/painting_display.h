@@ -30,6 +30,8 @@ class PaintingDisplay : public ScanDisplay {
   void showSkipProgress() override;
   void showSearchNumber(Single callerNumber) override;
   void clearActivityLine() override;
+  // Drawn at once, painter or not, as the status screen was first drawn.
+  void startAgain() override;
 
   // Draws every report kept on the status screen.
   void flush();

@@ -5,40 +5,16 @@
 
 #include "base/channel_table.h"
 #include "base/fatal_report.h"
-#include "base/item_reader.h"
-#include "base/number_text.h"
 #include "bulletin/bulletin_writer.h"
 #include "config/config_file.h"
 #include "run/painting_display.h"
 #include "run/run_times.h"
 #include "run/status_screen.h"
 #include "scan/caller_window.h"
-#include "scan/line_scanner.h"
-#include "scan/quick_scan.h"
 #include "scan/resume_skip.h"
 
 namespace mosswick {
 namespace {
-
-// Why a callers log cannot be read, in the words of a notice.
-std::string unreadableReason(int code) {
-  switch (code) {
-    case kFileNotFound:
-      return "not found";
-    case kPathNotFound:
-      return "its directory is not found";
-    case kPathFileAccessError:
-      return "not a regular file, or not allowed to be read";
-    default:
-      return std::string(errorMessage(code));
-  }
-}
-
-// The digits of a number's text, without the space a positive number's text begins with.
-std::string numberDigits(Single number) {
-  const Text text = numberText(number);
-  return std::string(text.substr(text.find_first_not_of(' ')));
-}
 
 constexpr int kLogChannel = 1;
 
@@ -110,17 +86,7 @@ class RunSequence {
     }
   }
 
-  void takeConfig() {
-    config_ = readConfig(channels_);
-    startScanState();
-    target_ = deriveResumeTarget(config_.resumeNumber);
-  }
-
-  // The scan starts from the resume number read, every other value at its start.
-  void startScanState() {
-    state_ = ScanState{};
-    state_.visit.callerNumber = config_.resumeNumber;
-  }
+  void takeConfig() { config_ = readConfig(channels_); }
 
   void screenPhase() {
     status_.drawStatusScreen();
@@ -128,32 +94,11 @@ class RunSequence {
   }
 
   void scanPhase() {
-    scanToTheEnd();
-    if (channels_.cutShortWhileRead(kLogChannel)) {
-      // The host (or the sysop) cut the log short in place while it was read: what was read
-      // may be of no state the log ever had, so the log is read again, once, as it is now.
-      channels_.closeAll();
-      startScanState();
-      window_ = CallerWindow{};
-      skipMissedTarget_ = false;
-      scanToTheEnd();
-    }
-    if (skipMissedTarget_) {
-      notice(logPath() + ": the resume skip found no caller " + numberDigits(target_.targetNumber) +
-             "; the bulletins show the log's last visits, as a run without a skip");
-    }
+    scanned_ = scanLog(channels_, kLogChannel, join(config_.workDirectory, "\\CALLERS.LOG"),
+                       config_.resumeNumber, config_.sysopSpeed, road_, display_);
+    for (const std::string& text : scanned_.notices) notice(text);
     paintNow();
   }
-
-  void scanToTheEnd() {
-    try {
-      scanLog();
-    } catch (const NumberedError&) {
-      // The scan has no end of its own: reading past the log's end, or any other error, ends it.
-    }
-  }
-
-  Text logPath() const { return join(config_.workDirectory, "\\CALLERS.LOG"); }
 
   // A line for the sysop of a run that nobody watches, who would not learn otherwise why the
   // bulletins show what they show.
@@ -167,96 +112,13 @@ class RunSequence {
     }
   }
 
-  void scanLog() {
-    const Text logPath = this->logPath();
-    try {
-      channels_.openInput(logPath, kLogChannel);
-    } catch (const NumberedError& error) {
-      notice(logPath + ": " + unreadableReason(error.code()) + "; the bulletins show no visits");
-      throw;
-    }
-    startInfo(readTextItem(channels_.input(kLogChannel), scratch_), display_);
-    if (road_ == ScanRoad::kItemByItem) scanPlainly(logPath);
-    if (scanQuickly(logPath)) return;
-    // What the quick scan could not settle is read again from the start, item by item, and the
-    // screen starts again with it: the quick scan may have shown what an item it had not yet
-    // read to its end seemed to hold. It is drawn as the first time, on the screen's own colours.
-    startScanState();
-    skipMissedTarget_ = false;
-    const std::string_view firstItem = reopenLog(logPath);
-    display_.flush();
-    screen_.setColours(7, 0);
-    status_.drawStatusScreen();
-    startInfo(firstItem, display_);
-    scanPlainly(logPath);
-  }
-
-  bool scanQuickly(const Text& logPath) {
-    QuickScanResult quick = quickScan(channels_.input(kLogChannel), target_, config_.sysopSpeed,
-                                      state_, window_, display_);
-    if (quick.skipMissedTarget) {
-      noteSkipMissed(quick.skipCallerNumber);
-      if (quick.settled) return true;
-      // The kept blocks did not settle how the log ends without the skip (fewer than a
-      // window's visits in them, or two states that do not meet): it is read again for that.
-      readAgainWithoutSkip(logPath);
-      quick = quickScan(channels_.input(kLogChannel), ResumeTarget{}, config_.sysopSpeed, state_,
-                        window_, display_);
-    }
-    return quick.settled;
-  }
-
-  // The resume skip and then the line scanner on every further item: by the marked reader, or
-  // item by item as the rules read, each item by the plain reader and tested by the skip.
-  [[noreturn]] void scanPlainly(const Text& logPath) {
-    const bool itemByItem = road_ == ScanRoad::kItemByItem;
-    try {
-      if (itemByItem) {
-        resumeSkipItemByItem(channels_.input(kLogChannel), target_, state_, display_);
-      } else {
-        resumeSkip(channels_.input(kLogChannel), target_, state_, display_);
-      }
-    } catch (const NumberedError& error) {
-      if (error.code() != kInputPastEndOfFile) throw;
-      noteSkipMissed(state_.visit.callerNumber);
-      readAgainWithoutSkip(logPath);
-    }
-    LineScanner scanner(state_, window_, config_.sysopSpeed, display_);
-    if (itemByItem) {
-      for (;;) scanner.scanLine(readTextItem(channels_.input(kLogChannel), scratch_));
-    }
-    MarkedItemReader items(channels_.input(kLogChannel), MarksFor::kScan);
-    for (;;) scanner.scanLine(items.next(scratch_));
-  }
-
-  // A skip that never met its target ends as a run without a skip would, so that the bulletins
-  // show the log's last visits; the number written back stays the skip's.
-  void noteSkipMissed(Single skipCallerNumber) {
-    skipCallerNumber_ = skipCallerNumber;
-    skipMissedTarget_ = true;
-  }
-
-  // The plain skip that met no target reads the whole log again, as a run without a skip does.
-  void readAgainWithoutSkip(const Text& logPath) {
-    state_ = ScanState{};
-    display_.clearActivityLine();
-    reopenLog(logPath);
-  }
-
-  // Opens the log again and passes its first item, which only gave the starting date; gives
-  // that item, valid until the next read.
-  std::string_view reopenLog(const Text& logPath) {
-    channels_.closeAll();
-    channels_.openInput(logPath, kLogChannel);
-    return readTextItem(channels_.input(kLogChannel), scratch_);
-  }
-
   void finishingPhase() {
     channels_.closeAll();
-    fillPlaceholders(window_);
-    writeBulletin(BulletinStyle::kPlain, window_, config_, channels_);
-    writeBulletin(BulletinStyle::kColour, window_, config_, channels_);
-    const Single lastCaller = skipMissedTarget_ ? skipCallerNumber_ : state_.visit.callerNumber;
+    fillPlaceholders(scanned_.window);
+    writeBulletin(BulletinStyle::kPlain, scanned_.window, config_, channels_);
+    writeBulletin(BulletinStyle::kColour, scanned_.window, config_, channels_);
+    const Single lastCaller =
+        scanned_.skipMissedTarget ? scanned_.skipCallerNumber : scanned_.state.visit.callerNumber;
     rewriteConfig(channels_, config_, nextResumeNumber(lastCaller));
     screen_.setColours(7, 0);
     screen_.clearScreen();
@@ -320,12 +182,7 @@ class RunSequence {
   PaintingDisplay display_;
   RunTimes times_;
   BulletinConfig config_;
-  ScanState state_;
-  CallerWindow window_;
-  ResumeTarget target_;
-  Text scratch_;
-  Single skipCallerNumber_ = 0;
-  bool skipMissedTarget_ = false;
+  LogScanEnd scanned_;
   std::string heldNotices_;
   bool screenDone_ = false;
 };

@@ -48,6 +48,11 @@ void StatusScreen::drawStatusScreen() {
   printCentred(17, "Version " + Text(kVersionText));
 }
 
+void StatusScreen::startAgain() {
+  screen_.setColours(7, 0);
+  drawStatusScreen();
+}
+
 void StatusScreen::showStartInfo(std::string_view startingDate) {
   lineAt(11, 4, "Takes Approx. 10-25 Seconds to Complete..");
   lineAt(13, 4, "Starting Date:  " + Text(startingDate));

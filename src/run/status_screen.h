@@ -24,6 +24,7 @@ class StatusScreen : public ScanDisplay {
   void showSkipProgress() override;
   void showSearchNumber(Single callerNumber) override;
   void clearActivityLine() override;
+  void startAgain() override;
   void showCallerNumber(Single callerNumber) override;
   void showLastDate(std::string_view date) override;
   // The four lines of start, end and total time from row 15 on.

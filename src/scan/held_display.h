@@ -20,6 +20,7 @@ class HeldDisplay : public ScanDisplay {
   void showSkipProgress() override { hold(Kind::kSkipProgress, 0, {}); }
   void showSearchNumber(Single number) override { hold(Kind::kSearchNumber, number, {}); }
   void clearActivityLine() override { hold(Kind::kClearActivityLine, 0, {}); }
+  void startAgain() override { hold(Kind::kStartAgain, 0, {}); }
 
   // Shows on `display` everything held, in its order.
   void passOn(ScanDisplay& display) const {
@@ -43,6 +44,9 @@ class HeldDisplay : public ScanDisplay {
         case Kind::kClearActivityLine:
           display.clearActivityLine();
           break;
+        case Kind::kStartAgain:
+          display.startAgain();
+          break;
       }
     }
   }
@@ -54,7 +58,8 @@ class HeldDisplay : public ScanDisplay {
     kLastDate,
     kSkipProgress,
     kSearchNumber,
-    kClearActivityLine
+    kClearActivityLine,
+    kStartAgain
   };
   struct Shown {
     Kind kind;

@@ -10,18 +10,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/continued_source.h"
 #include "base/error.h"
 #include "base/item_reader.h"
-#include "base/memory_source.h"
 #include "base/number_text.h"
 #include "base/numeric_value.h"
 #include "base/text.h"
 #include "scan/caller_header.h"
-#include "scan/caller_record.h"
 #include "scan/held_display.h"
+#include "scan/kept_scan.h"
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
-#include "scan/marked_item_reader.h"
+#include "scan/number_fields.h"
 
 namespace mosswick {
 namespace {
@@ -30,7 +30,7 @@ namespace {
 // the item's first, and the speed field ends 52 bytes after "called at " begins.
 constexpr size_t kLookBehind = 64;
 constexpr size_t kLookAhead = 64;
-// The reads of the kept bytes, scanned again at the end, and of the display's bytes.
+// The reads of the scan item by item.
 constexpr size_t kBlockSize = size_t{64} * 1024;
 // The blocks kept for the scan of the log's end: a window of ten visits needs some 3 KiB of
 // the bench's log, and visits of a thousand downloads still fit.
@@ -49,7 +49,6 @@ constexpr std::string_view kCalledAt = "called at ";
 constexpr size_t kSpeedOffset = 47;
 constexpr size_t kSpeedWidth = 5;
 constexpr size_t kHashColumn = 7;
-constexpr size_t kHeaderNumberWidth = 7;
 // The skip ends by blanking the activity line as far as a search number of a text this much
 // shorter reaches.
 constexpr int kLongestBlanked = 13;
@@ -62,17 +61,6 @@ bool isSpace(char c) {
   return c == ' ';
 }
 
-// The bytes of a number field that numericValue reads without an error: digits, blanks, and
-// the item ends that may cut the field short.
-constexpr std::array<bool, 256> plainNumberBytes() {
-  std::array<bool, 256> plain{};
-  for (const char c : std::string_view("0123456789 \t\n\r,")) {
-    plain[static_cast<unsigned char>(c)] = true;
-  }
-  return plain;
-}
-constexpr std::array<bool, 256> kPlainNumberByte = plainNumberBytes();
-
 // A block of the log and, before it, the last bytes of the block before, which the tests of
 // its marks look back on. Positions are counted from the first byte surveyed: the byte after
 // the log's first item, or after the skip's first.
@@ -82,182 +70,6 @@ struct Stretch {
   size_t carried = 0;
   std::uint64_t begin = 0;
 };
-
-// The eight bytes from p as a word, the first the lowest; p + 8 must lie in the allocation.
-std::uint64_t wordAt(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, sizeof word);
-  return word;
-}
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
-
-// The high bit of each of the first n bytes of a word that is a digit, and of each that is
-// neither a digit nor a space, eight bytes at once.
-struct DigitBytes {
-  std::uint64_t digits;
-  std::uint64_t others;
-};
-
-DigitBytes digitBytes(std::uint64_t word, size_t n) {
-  const std::uint64_t counted =
-      n >= 8 ? kHighBits : kHighBits & ((std::uint64_t{1} << (8 * n)) - 1);
-  const std::uint64_t high = word & kHighBits;
-  // With the high bits cleared no byte carries into the next: a digit becomes 0 to 9, a space 16.
-  const std::uint64_t t = (word & ~kHighBits) ^ (0x30 * kEveryByte);
-  const std::uint64_t notDigit = (t + 0x76 * kEveryByte) | high;
-  const std::uint64_t notSpace = ((t ^ (0x10 * kEveryByte)) + 0x7F * kEveryByte) | high;
-  return {~notDigit & counted, notDigit & notSpace & counted};
-}
-
-// Whether a number field of `width` bytes from position at, which ends there or at an item end,
-// is digits and blanks alone, which numericValue reads without an error and as at most 9999999.
-// Digits and spaces are told eight bytes at once, the rest a byte at a time.
-bool cannotRaise(const Stretch& s, size_t at, size_t width) {
-  const size_t n = std::min(s.size - std::min(s.size, at), width);
-  if (at + 8 <= s.bytes.size() && digitBytes(wordAt(s.bytes.data() + at), n).others == 0) {
-    return true;
-  }
-  for (size_t i = at; i < at + n; ++i) {
-    if (!kPlainNumberByte[static_cast<unsigned char>(s.bytes[i])]) return false;
-  }
-  return true;
-}
-
-constexpr std::uint64_t kSevenBytes = 0x00FFFFFFFFFFFFFF;
-
-// The seven bytes of a caller header's number field from p, as a word.
-constexpr std::uint64_t kSevenSpaces = 0x20 * kEveryByte & kSevenBytes;
-
-std::uint64_t numberField(const char* p) {
-  return wordAt(p) & kSevenBytes;
-}
-
-// Whether a number field holds a caller number as the host writes it: digits after spaces,
-// the first no 0 unless it is the only one. Two such fields hold the same number only when
-// they are the same bytes, so the skip compares the bytes.
-bool isWrittenNumber(std::uint64_t field) {
-  const DigitBytes bytes = digitBytes(field, kHeaderNumberWidth);
-  if (bytes.others != 0 || bytes.digits == 0) return false;
-  const unsigned firstBit = static_cast<unsigned>(__builtin_ctzll(bytes.digits)) - 7;
-  if (bytes.digits != (kHighBits & kSevenBytes & (~std::uint64_t{0} << firstBit))) return false;
-  return firstBit == 48 || ((field >> firstBit) & 0xFF) != '0';
-}
-
-// The field of a number as the host writes it; none, ~0, for a number it cannot write.
-std::uint64_t writtenNumber(Single number) {
-  if (!(number >= 0 && number <= 9999999) ||
-      number != static_cast<Single>(static_cast<long>(number))) {
-    return ~std::uint64_t{0};
-  }
-  char text[kHeaderNumberWidth + 2];
-  std::snprintf(text, sizeof text, "%7ld", static_cast<long>(number));
-  return numberField(text);
-}
-
-// The value of a number field that holds spaces and then digits only, as numericValue reads it.
-// The digits, the spaces read as zeros after a zero put first, are summed by the
-// multiplications of the eight-digit conversion of fast parsers.
-Single valueOfWrittenNumber(std::uint64_t field) {
-  std::uint64_t v = (((field | 0x0010101010101010) << 8) | 0x30) - 0x30 * kEveryByte;
-  v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-       (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-      32;
-  return static_cast<Single>(static_cast<std::uint32_t>(v));
-}
-
-class NoDisplay : public ScanDisplay {
- public:
-  void showStartInfo(std::string_view) override {}
-  void showCallerNumber(Single) override {}
-  void showLastDate(std::string_view) override {}
-  void showSkipProgress() override {}
-  void showSearchNumber(Single) override {}
-  void clearActivityLine() override {}
-};
-
-// Passes every report on, noting whether a date as wide as the date field was shown: the
-// last-date line is written over without being blanked, so only such a date leaves it as every
-// date before it would have.
-class DateWidthWatch : public ScanDisplay {
- public:
-  explicit DateWidthWatch(ScanDisplay& display) : display_(display) {}
-  void showStartInfo(std::string_view date) override { display_.showStartInfo(date); }
-  void showCallerNumber(Single number) override { display_.showCallerNumber(number); }
-  void showLastDate(std::string_view date) override {
-    fullDateShown = fullDateShown || date.size() == static_cast<size_t>(kTimeWidth);
-    display_.showLastDate(date);
-  }
-  void showSkipProgress() override { display_.showSkipProgress(); }
-  void showSearchNumber(Single number) override { display_.showSearchNumber(number); }
-  void clearActivityLine() override { display_.clearActivityLine(); }
-
-  bool fullDateShown = false;
-
- private:
-  ScanDisplay& display_;
-};
-
-// Bytes in memory and then the rest of a log, which can give back what its reader has not
-// taken.
-class ContinuedSource : public ByteSource {
- public:
-  ContinuedSource(std::string_view first, ByteSource* rest, size_t blockSize)
-      : ByteSource(blockSize), first_(first), rest_(rest) {}
-
-  // The bytes the reader has taken, once it has read and not met the end.
-  std::uint64_t taken() const {
-    return givenBefore_ + static_cast<std::uint64_t>(cursor() - blockStart());
-  }
-  // The bytes given that the reader has not taken, then those in memory not yet given.
-  std::string untaken() const { return std::string(cursor(), limit()).append(first_); }
-
- protected:
-  size_t readBlock(char* dst, size_t capacity) override {
-    size_t n = 0;
-    if (!first_.empty()) {
-      n = std::min(capacity, first_.size());
-      std::memcpy(dst, first_.data(), n);
-      first_.remove_prefix(n);
-    } else if (rest_ != nullptr) {
-      n = rest_->readInto(dst, capacity);
-    }
-    givenBefore_ = given_;
-    given_ += n;
-    return n;
-  }
-
- private:
-  std::string_view first_;
-  ByteSource* rest_;
-  std::uint64_t given_ = 0;
-  std::uint64_t givenBefore_ = 0;
-};
-
-// Scans every item of the source as the plain scan does; false when an error other than the
-// source's end ends it.
-bool scanToEnd(ByteSource& source, LineScanner& scanner) {
-  MarkedItemReader items(source, MarksFor::kScan);
-  Text scratch;
-  try {
-    for (;;) scanner.scanLine(items.next(scratch));
-  } catch (const NumberedError& error) {
-    return error.code() == kInputPastEndOfFile;
-  }
-}
-
-// The first byte after the item end at `end`: past a comma, or a carriage return and the line
-// feed after it.
-size_t afterEnd(std::string_view bytes, size_t end) {
-  return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
-}
-
-size_t firstEnd(std::string_view bytes, size_t from) {
-  const size_t end = bytes.find_first_of(",\r", from);
-  return end == std::string_view::npos ? bytes.size() : end;
-}
 
 class QuickScan {
  public:
@@ -685,10 +497,8 @@ void QuickScan::report(size_t to) {
   const size_t start = firstEnd(bytes, from);
   const size_t stop = bytes.find_last_of(",\r");
   if (start >= stop || stop == std::string_view::npos) return;
-  MemorySource items(bytes.substr(afterEnd(bytes, start), stop - afterEnd(bytes, start) + 1),
-                     kBlockSize);
-  LineScanner scanner(reportState_, reportWindow_, sysopSpeed_, display_);
-  scanToEnd(items, scanner);
+  scanItems(bytes.substr(afterEnd(bytes, start), stop - afterEnd(bytes, start) + 1), sysopSpeed_,
+            reportState_, reportWindow_, display_);
 }
 
 // Where the item holding the byte at p begins, when the bytes the survey looks back on tell it.
@@ -769,7 +579,7 @@ bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
   }
   const size_t fieldStart = p + kSpeedOffset;
   const size_t fieldEnd = fieldStart + kSpeedWidth;
-  if (fieldStart >= s.size || cannotRaise(s, fieldStart, kSpeedWidth)) {
+  if (fieldStart >= s.size || cannotRaise(b, s.size, s.bytes.size(), fieldStart, kSpeedWidth)) {
     return false;
   }
   size_t end = nextMark(marks_.ends.data(), p, s.size);
@@ -820,44 +630,22 @@ std::optional<QuickScan::Beginning> QuickScan::scanBeginning(const KeptBytes& ke
 
 // Scans the kept bytes up to `end`, an item boundary or their end, from where the scan begins
 // when they hold it, or else from the first item boundary in them twice, and gives the state
-// and window that the scan of the whole log has at `end`, when that settles them.
+// Scans the kept bytes up to `end`, an item boundary or their end, from where the scan's state
+// is known when they hold it, or else from the first item boundary in them twice, and gives the
+// state and window that the scan of the whole log has at `end`, when that settles them. The
+// numbers that no later one covered are shown first, as the plain scan showed them.
 bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state, CallerWindow& window,
                          ScanDisplay& display) {
   for (size_t k = 0; k < uncoveredCount_; ++k) display.showCallerNumber(uncovered_[k].value());
   const std::string_view bytes = std::string_view(kept.bytes).substr(0, end);
-  if (std::optional<Beginning> beginning = scanBeginning(kept)) {
-    if (beginning->at > end) return false;
-    MemorySource items(bytes.substr(beginning->at), kBlockSize);
-    LineScanner scanner(beginning->state, beginning->window, sysopSpeed_, display);
-    if (!scanToEnd(items, scanner)) return false;
-    state = beginning->state;
-    window = beginning->window;
-    return true;
-  }
-  const size_t boundary = firstEnd(bytes, 0);
-  if (boundary == bytes.size()) return false;
-  const std::string_view tail = bytes.substr(afterEnd(bytes, boundary));
-  ScanState first;
-  CallerWindow firstWindow;
-  MemorySource firstItems(tail, kBlockSize);
-  DateWidthWatch watch(display);
-  LineScanner firstScanner(first, firstWindow, sysopSpeed_, watch);
-  ScanState second;
-  second.visit = {1, "?", "?", "?", "?", 1, 1, 1, 1, 1};
-  second.speedHundreds = 1;
-  CallerWindow secondWindow;
-  NoDisplay none;
-  MemorySource secondItems(tail, kBlockSize);
-  LineScanner secondScanner(second, secondWindow, sysopSpeed_, none);
-  if (!scanToEnd(firstItems, firstScanner) || !scanToEnd(secondItems, secondScanner)) return false;
-  // The dates before the kept blocks were not all shown: a last-date line that a date of the
-  // field's width does not cover may still hold the cells of one of them.
-  if (!(first == second) || !(firstWindow == secondWindow) ||
-      firstWindow.count() != CallerWindow::kSlots || !watch.fullDateShown) {
+  std::optional<Beginning> beginning = scanBeginning(kept);
+  if (!beginning) return settleFromFirstBoundary(bytes, sysopSpeed_, state, window, display);
+  if (beginning->at > end || !scanItems(bytes.substr(beginning->at), sysopSpeed_, beginning->state,
+                                        beginning->window, display)) {
     return false;
   }
-  state = first;
-  window = firstWindow;
+  state = beginning->state;
+  window = beginning->window;
   return true;
 }
 
@@ -925,12 +713,7 @@ QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
     if (skipped) {
       // The survey showed the number it took from the item at the boundary: the item must give
       // it, else what the screen shows is not what the plain skip shows.
-      try {
-        inSkip = !skipItem(readTextItem(items, scratch), target_, at, display_);
-      } catch (const NumberedError&) {
-        if (spanning) return Plainly::kRefused;
-        throw;
-      }
+      inSkip = !skipItem(readTextItem(items, scratch), target_, at, display_);
       if (spanning && at.visit.callerNumber != *spanning) return Plainly::kRefused;
       while (inSkip && !items.ended() && from + items.taken() < stopAt) {
         inSkip = !skipItem(readTextItem(items, scratch), target_, at, display_);
@@ -959,6 +742,9 @@ QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
       skipField_ = kNoField;
       return Plainly::kSkipMissedTarget;
     }
+    // The screen shows the skip's numbers as it would after the blank that ends the skip; an
+    // error that ends the skip leaves every number's cells, which the plain skip shows.
+    if (inSkip) return Plainly::kRefused;
     // The log's end, or an error that ends the scan there as it ends the plain one.
     state = at;
     window = atWindow;

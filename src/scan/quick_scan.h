@@ -29,22 +29,22 @@ struct QuickScanResult {
 //
 // How: the bulk marks of each block are surveyed for the few things that make an item depend
 // on more than the bytes around it (a double quote that begins an item, a NUL, a lone line
-// feed, a number that raises an error, an item near the text limit); the skip's caller
-// headers are read at their "#" marks, and their numbers kept for the screen of the run
-// without a skip too, whose end a skip that meets no target has; the survey, the same for both
-// runs, settles that run as well. Only the last blocks, which hold the visits that
-// the window keeps, are scanned item by item. A scan from an item boundary inside those
-// blocks, run from two states that differ in every field, that ends the same way and with a
-// full window, ends as the scan of the whole log does: every field of the state and the window
-// is a copy, or a count from a commit on, of what the items after the boundary gave. A block
-// the survey cannot settle is scanned item by item, from the last item boundary before it to
-// the log's end, from the state the kept blocks settle there the same way; what they do not
-// settle leaves the log to the plain scan.
+// feed, a number that raises an error, an item near the text limit); the caller headers are
+// read at their "#" marks, for the skip and for the screen (while the skip reads, for the screen
+// of the run without a skip too); and only the last blocks, which hold the visits that the
+// window keeps, are scanned item by item. A scan from an item boundary inside those blocks, run
+// from two states that differ in every field, that ends the same way and with a full window,
+// ends as the scan of the whole log does: every field of the state and the window is a copy, or
+// a count from a commit on, of what the items after the boundary gave. A block the survey
+// cannot settle is read item by item from the last item boundary before it, from the state the
+// kept blocks settle there the same way (in the skip, the last header's number), until the
+// survey can take the log again at an item's start; from there the state is known exactly.
+// What the kept blocks do not settle leaves the log to the plain scan.
 //
-// Measured on the bench's 1 GiB log: the full scan went from 1.07 s, cutting and scanning every
-// item, to 0.30 s, the resume run from 0.46 s to 0.24 s (wc -l: 0.12 s); callgrind on a 64 MiB
-// log counts 2.3 and 2.1 instructions a byte, from 10.1 and 3.8 (the resume run 1.5 when its
-// survey left out what only the run without a skip needs, which then read the log again: 3.9).
+// Measured with callgrind on the bench's log of 64 MiB: a full scan, 10.1 instructions a byte
+// cutting and scanning every item, 2.3 so; a resume run, 3.8 and 2.1 (1.5 when its survey left
+// out what only the run without a skip needs, which then read the log again: 3.9); a NUL in the
+// log's first tenth, 9.3 when the log was read again from its start the plain way, now 2.5.
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
                           ScanState& state, CallerWindow& window, ScanDisplay& display);
 

@@ -22,6 +22,9 @@ class ScanDisplay {
   virtual void showSearchNumber(Single callerNumber) = 0;
   // Blanks the activity line.
   virtual void clearActivityLine() = 0;
+  // The log is read again from its start: the status screen is drawn again as first, on the
+  // screen's own colours.
+  virtual void startAgain() = 0;
 };
 
 }  // namespace mosswick

@@ -65,6 +65,7 @@ class MemoryInputFile : public InputFile {
                   bytes_.size() - std::min(position_, bytes_.size()), failAfter_ - position_});
     std::copy_n(bytes_.data() + position_, n, dst);
     position_ += n;
+    fileSystem_.bytesRead_ += n;
     return n;
   }
 

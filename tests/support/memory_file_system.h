@@ -38,6 +38,8 @@ class MemoryFileSystem : public FileSystem {
   void failOperation(size_t n, int error);
   // The file operations done since the last failOperation, the failed one included.
   size_t operations() const { return operations_; }
+  // The bytes all reads have given since the file system was made.
+  size_t bytesRead() const { return bytesRead_; }
 
   std::unique_ptr<InputFile> openInput(std::string_view dosPath) override;
   using FileSystem::openOutput;
@@ -67,6 +69,7 @@ class MemoryFileSystem : public FileSystem {
   size_t pending_ = 0;
   int openOutputs_ = 0;
   size_t operations_ = 0;
+  size_t bytesRead_ = 0;
   size_t failingOperation_ = 0;
   int failingError_ = 0;
 };

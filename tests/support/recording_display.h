@@ -17,6 +17,7 @@ class RecordingDisplay : public ScanDisplay {
   void showSkipProgress() override { ++skipProgress; }
   void showSearchNumber(Single n) override { note("search" + numberText(n)); }
   void clearActivityLine() override { note("clear"); }
+  void startAgain() override { note("start again"); }
 
   std::vector<std::string> calls;
   int skipProgress = 0;

@@ -1,36 +1,44 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/number.h"
 #include "scan/caller_window.h"
+#include "scan/log_scan.h"
 #include "scan/scan_state.h"
 #include "support/recording_display.h"
 
 namespace mosswick::testing {
 
-// How a scan of a whole log ended: what the run goes on with, and what the display was told.
+// How the scan phase ended on a log: what the run goes on with, and what the display was told.
 struct ScanOutcome {
-  // False when the quick scan left the log to the plain one.
-  bool settled = true;
   ScanState state;
   CallerWindow window;
   bool skipMissedTarget = false;
   Single skipCallerNumber = 0;
+  std::vector<std::string> notices;
   RecordingDisplay display;
+  // The bytes read of the log.
+  size_t bytesRead = 0;
 };
 
-// The scan phase item by item, as the run sequence reads a log that the quick scan cannot
-// settle: the first item, the resume skip, and the line scanner on every further item, with
-// the log read again when the skip misses its target. Block is the size of the reads.
-ScanOutcome scanPlainly(const std::string& log, size_t block, Single resumeNumber,
-                        Single sysopSpeed = 9600);
+// The scan phase of a run over the log in memory, by the road given, with reads of at most
+// `readLimit` bytes.
+ScanOutcome scanByRoad(const std::string& log, size_t readLimit, Single resumeNumber, ScanRoad road,
+                       Single sysopSpeed = 9600);
 
-// The same by the quick scan.
-ScanOutcome scanQuickly(const std::string& log, size_t block, Single resumeNumber,
-                        Single sysopSpeed = 9600);
+// The same item by item, and by the quick scan.
+inline ScanOutcome scanPlainly(const std::string& log, size_t readLimit, Single resumeNumber,
+                               Single sysopSpeed = 9600) {
+  return scanByRoad(log, readLimit, resumeNumber, ScanRoad::kItemByItem, sysopSpeed);
+}
+inline ScanOutcome scanQuickly(const std::string& log, size_t readLimit, Single resumeNumber,
+                               Single sysopSpeed = 9600) {
+  return scanByRoad(log, readLimit, resumeNumber, ScanRoad::kQuick, sysopSpeed);
+}
 
-// Whether two outcomes leave the run the same window, caller numbers and skip result.
+// Whether two outcomes leave the run the same window, caller numbers, skip result and notices.
 bool sameEnd(const ScanOutcome& a, const ScanOutcome& b);
 
 }  // namespace mosswick::testing

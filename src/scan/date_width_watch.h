@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/number.h"
+#include "scan/caller_record.h"
+#include "scan/scan_display.h"
+
+namespace mosswick {
+
+// Passes every report on, noting whether a date as wide as the date field was shown: the
+// last-date line is written over without being blanked, so only such a date leaves it as every
+// date before it would have.
+class DateWidthWatch : public ScanDisplay {
+ public:
+  explicit DateWidthWatch(ScanDisplay& display) : display_(display) {}
+  void showStartInfo(std::string_view date) override { display_.showStartInfo(date); }
+  void showCallerNumber(Single number) override { display_.showCallerNumber(number); }
+  void showLastDate(std::string_view date) override {
+    fullDateShown = fullDateShown || date.size() == static_cast<size_t>(kTimeWidth);
+    display_.showLastDate(date);
+  }
+  void showSkipProgress() override { display_.showSkipProgress(); }
+  void showSearchNumber(Single number) override { display_.showSearchNumber(number); }
+  void clearActivityLine() override { display_.clearActivityLine(); }
+  void startAgain() override { display_.startAgain(); }
+
+  bool fullDateShown = false;
+
+ private:
+  ScanDisplay& display_;
+};
+
+}  // namespace mosswick

@@ -1,0 +1,66 @@
+#include "scan/kept_scan.h"
+
+#include "base/error.h"
+#include "base/memory_source.h"
+#include "base/text.h"
+#include "scan/date_width_watch.h"
+#include "scan/line_scanner.h"
+#include "scan/marked_item_reader.h"
+#include "scan/no_display.h"
+
+namespace mosswick {
+namespace {
+
+constexpr size_t kBlockSize = size_t{64} * 1024;
+
+}  // namespace
+
+size_t afterEnd(std::string_view bytes, size_t end) {
+  return end + (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1);
+}
+
+size_t firstEnd(std::string_view bytes, size_t from) {
+  const size_t end = bytes.find_first_of(",\r", from);
+  return end == std::string_view::npos ? bytes.size() : end;
+}
+
+bool scanItems(std::string_view bytes, Single sysopSpeed, ScanState& state, CallerWindow& window,
+               ScanDisplay& display) {
+  MemorySource source(bytes, kBlockSize);
+  MarkedItemReader items(source, MarksFor::kScan);
+  LineScanner scanner(state, window, sysopSpeed, display);
+  Text scratch;
+  try {
+    for (;;) scanner.scanLine(items.next(scratch));
+  } catch (const NumberedError& error) {
+    return error.code() == kInputPastEndOfFile;
+  }
+}
+
+bool settleFromFirstBoundary(std::string_view bytes, Single sysopSpeed, ScanState& state,
+                             CallerWindow& window, ScanDisplay& display) {
+  const size_t boundary = firstEnd(bytes, 0);
+  if (boundary == bytes.size()) return false;
+  const std::string_view tail = bytes.substr(afterEnd(bytes, boundary));
+  ScanState first;
+  CallerWindow firstWindow;
+  DateWidthWatch watch(display);
+  ScanState second;
+  second.visit = {1, "?", "?", "?", "?", 1, 1, 1, 1, 1};
+  second.speedHundreds = 1;
+  CallerWindow secondWindow;
+  NoDisplay none;
+  if (!scanItems(tail, sysopSpeed, first, firstWindow, watch) ||
+      !scanItems(tail, sysopSpeed, second, secondWindow, none)) {
+    return false;
+  }
+  if (!(first == second) || !(firstWindow == secondWindow) ||
+      firstWindow.count() != CallerWindow::kSlots || !watch.fullDateShown) {
+    return false;
+  }
+  state = first;
+  window = firstWindow;
+  return true;
+}
+
+}  // namespace mosswick

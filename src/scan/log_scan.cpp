@@ -1,0 +1,185 @@
+#include "scan/log_scan.h"
+
+#include "base/error.h"
+#include "base/item_reader.h"
+#include "base/number_text.h"
+#include "scan/line_scanner.h"
+#include "scan/marked_item_reader.h"
+#include "scan/quick_scan.h"
+#include "scan/resume_skip.h"
+
+namespace mosswick {
+namespace {
+
+// Why a callers log cannot be read, in the words of a notice.
+std::string unreadableReason(int code) {
+  switch (code) {
+    case kFileNotFound:
+      return "not found";
+    case kPathNotFound:
+      return "its directory is not found";
+    case kPathFileAccessError:
+      return "not a regular file, or not allowed to be read";
+    default:
+      return std::string(errorMessage(code));
+  }
+}
+
+// The digits of a number's text, without the space a positive number's text begins with.
+std::string numberDigits(Single number) {
+  const Text text = numberText(number);
+  return std::string(text.substr(text.find_first_not_of(' ')));
+}
+
+class LogScan {
+ public:
+  LogScan(ChannelTable& channels, int channel, const Text& logPath, Single resumeNumber,
+          Single sysopSpeed, ScanRoad road, ScanDisplay& display)
+      : channels_(channels),
+        channel_(channel),
+        logPath_(logPath),
+        resumeNumber_(resumeNumber),
+        target_(deriveResumeTarget(resumeNumber)),
+        sysopSpeed_(sysopSpeed),
+        road_(road),
+        display_(display) {}
+
+  LogScanEnd run() {
+    scanToTheEnd();
+    if (channels_.cutShortWhileRead(channel_)) {
+      // The host (or the sysop) cut the log short in place while it was read: what was read
+      // may be of no state the log ever had, so the log is read again, once, as it is now.
+      channels_.closeAll();
+      end_.window = CallerWindow{};
+      end_.skipMissedTarget = false;
+      scanToTheEnd();
+    }
+    if (end_.skipMissedTarget) {
+      end_.notices.push_back(logPath_ + ": the resume skip found no caller " +
+                             numberDigits(target_.targetNumber) +
+                             "; the bulletins show the log's last visits, as a run without a skip");
+    }
+    return end_;
+  }
+
+ private:
+  // The scan starts from the resume number read, every other value at its start.
+  void startScanState() {
+    end_.state = ScanState{};
+    end_.state.visit.callerNumber = resumeNumber_;
+  }
+
+  void scanToTheEnd() {
+    startScanState();
+    try {
+      scanFromTheStart();
+    } catch (const NumberedError&) {
+      // The scan has no end of its own: reading past the log's end, or any other error, ends it.
+    }
+  }
+
+  void scanFromTheStart() {
+    try {
+      channels_.openInput(logPath_, channel_);
+    } catch (const NumberedError& error) {
+      end_.notices.push_back(logPath_ + ": " + unreadableReason(error.code()) +
+                             "; the bulletins show no visits");
+      throw;
+    }
+    startInfo(readTextItem(channels_.input(channel_), scratch_), display_);
+    if (road_ == ScanRoad::kItemByItem) scanPlainly();
+    if (scanQuickly()) return;
+    // What the quick scan could not settle is read again from the start, item by item, and the
+    // screen starts again with it: the quick scan may have shown what an item it had not yet
+    // read to its end seemed to hold.
+    startScanState();
+    end_.skipMissedTarget = false;
+    const std::string_view firstItem = reopenLog();
+    display_.startAgain();
+    startInfo(firstItem, display_);
+    scanPlainly();
+  }
+
+  bool scanQuickly() {
+    QuickScanResult quick = quickScan(channels_.input(channel_), target_, sysopSpeed_, end_.state,
+                                      end_.window, display_);
+    if (quick.skipMissedTarget) {
+      noteSkipMissed(quick.skipCallerNumber);
+      if (quick.settled) return true;
+      // The kept blocks did not settle how the log ends without the skip (fewer than a
+      // window's visits in them, two states that do not meet, or a stretch the skip read item
+      // by item): it is read again for that.
+      readAgainWithoutSkip();
+      quick = quickScan(channels_.input(channel_), ResumeTarget{}, sysopSpeed_, end_.state,
+                        end_.window, display_);
+    }
+    return quick.settled;
+  }
+
+  // The resume skip and then the line scanner on every further item: by the marked reader, or
+  // item by item as the rules read, each item by the plain reader and tested by the skip.
+  [[noreturn]] void scanPlainly() {
+    const bool itemByItem = road_ == ScanRoad::kItemByItem;
+    ByteSource& log = channels_.input(channel_);
+    try {
+      if (itemByItem) {
+        resumeSkipItemByItem(log, target_, end_.state, display_);
+      } else {
+        resumeSkip(log, target_, end_.state, display_);
+      }
+    } catch (const NumberedError& error) {
+      if (error.code() != kInputPastEndOfFile) throw;
+      noteSkipMissed(end_.state.visit.callerNumber);
+      readAgainWithoutSkip();
+    }
+    ByteSource& items = channels_.input(channel_);
+    LineScanner scanner(end_.state, end_.window, sysopSpeed_, display_);
+    if (itemByItem) {
+      for (;;) scanner.scanLine(readTextItem(items, scratch_));
+    }
+    MarkedItemReader marked(items, MarksFor::kScan);
+    for (;;) scanner.scanLine(marked.next(scratch_));
+  }
+
+  // A skip that never met its target ends as a run without a skip would, so that the bulletins
+  // show the log's last visits; the number written back stays the skip's.
+  void noteSkipMissed(Single skipCallerNumber) {
+    end_.skipCallerNumber = skipCallerNumber;
+    end_.skipMissedTarget = true;
+  }
+
+  // The plain skip that met no target reads the whole log again, as a run without a skip does.
+  void readAgainWithoutSkip() {
+    end_.state = ScanState{};
+    display_.clearActivityLine();
+    reopenLog();
+  }
+
+  // Opens the log again and passes its first item, which only gave the starting date; gives
+  // that item, valid until the next read.
+  std::string_view reopenLog() {
+    channels_.closeAll();
+    channels_.openInput(logPath_, channel_);
+    return readTextItem(channels_.input(channel_), scratch_);
+  }
+
+  ChannelTable& channels_;
+  int channel_;
+  const Text& logPath_;
+  Single resumeNumber_;
+  ResumeTarget target_;
+  Single sysopSpeed_;
+  ScanRoad road_;
+  ScanDisplay& display_;
+  LogScanEnd end_;
+  Text scratch_;
+};
+
+}  // namespace
+
+LogScanEnd scanLog(ChannelTable& channels, int channel, const Text& logPath, Single resumeNumber,
+                   Single sysopSpeed, ScanRoad road, ScanDisplay& display) {
+  return LogScan(channels, channel, logPath, resumeNumber, sysopSpeed, road, display).run();
+}
+
+}  // namespace mosswick

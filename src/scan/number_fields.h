@@ -1,0 +1,114 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "base/number.h"
+
+namespace mosswick {
+
+// The number fields of the log read eight bytes at a time, as fast parsers read digits: the
+// caller header's seven-byte field and the name line's speed.
+constexpr size_t kHeaderNumberWidth = 7;
+
+// The bytes of a number field that numericValue reads without an error: digits, blanks, and
+// the item ends that may cut the field short.
+constexpr std::array<bool, 256> plainNumberBytes() {
+  std::array<bool, 256> plain{};
+  for (const char c : std::string_view("0123456789 \t\n\r,")) {
+    plain[static_cast<unsigned char>(c)] = true;
+  }
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainNumberByte = plainNumberBytes();
+
+// The eight bytes from p as a word, the first the lowest; p + 8 must lie in the allocation.
+inline std::uint64_t wordAt(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
+
+// The high bit of each of the first n bytes of a word that is a digit, and of each that is
+// neither a digit nor a space, eight bytes at once.
+struct DigitBytes {
+  std::uint64_t digits;
+  std::uint64_t others;
+};
+
+inline DigitBytes digitBytes(std::uint64_t word, size_t n) {
+  const std::uint64_t counted =
+      n >= 8 ? kHighBits : kHighBits & ((std::uint64_t{1} << (8 * n)) - 1);
+  const std::uint64_t high = word & kHighBits;
+  // With the high bits cleared no byte carries into the next: a digit becomes 0 to 9, a space 16.
+  const std::uint64_t t = (word & ~kHighBits) ^ (0x30 * kEveryByte);
+  const std::uint64_t notDigit = (t + 0x76 * kEveryByte) | high;
+  const std::uint64_t notSpace = ((t ^ (0x10 * kEveryByte)) + 0x7F * kEveryByte) | high;
+  return {~notDigit & counted, notDigit & notSpace & counted};
+}
+
+// Whether a number field of `width` bytes from position at of the `size` bytes read into a
+// buffer of `capacity`, which ends there or at an item end, is digits and blanks alone, which
+// numericValue reads without an error and as at most 9999999. Digits and spaces are told eight
+// bytes at once, the rest a byte at a time.
+inline bool cannotRaise(const char* bytes, size_t size, size_t capacity, size_t at, size_t width) {
+  const size_t n = std::min(size - std::min(size, at), width);
+  if (at + 8 <= capacity && digitBytes(wordAt(bytes + at), n).others == 0) return true;
+  for (size_t i = at; i < at + n; ++i) {
+    if (!kPlainNumberByte[static_cast<unsigned char>(bytes[i])]) return false;
+  }
+  return true;
+}
+
+constexpr std::uint64_t kSevenBytes = 0x00FFFFFFFFFFFFFF;
+
+// The seven bytes of a caller header's number field from p, as a word.
+constexpr std::uint64_t kSevenSpaces = 0x20 * kEveryByte & kSevenBytes;
+
+inline std::uint64_t numberField(const char* p) {
+  return wordAt(p) & kSevenBytes;
+}
+
+// Whether a number field holds a caller number as the host writes it: digits after spaces,
+// the first no 0 unless it is the only one. Two such fields hold the same number only when
+// they are the same bytes, so the skip compares the bytes.
+inline bool isWrittenNumber(std::uint64_t field) {
+  const DigitBytes bytes = digitBytes(field, kHeaderNumberWidth);
+  if (bytes.others != 0 || bytes.digits == 0) return false;
+  const unsigned firstBit = static_cast<unsigned>(__builtin_ctzll(bytes.digits)) - 7;
+  if (bytes.digits != (kHighBits & kSevenBytes & (~std::uint64_t{0} << firstBit))) return false;
+  return firstBit == 48 || ((field >> firstBit) & 0xFF) != '0';
+}
+
+// The field of a number as the host writes it; none, ~0, for a number it cannot write.
+inline std::uint64_t writtenNumber(Single number) {
+  if (!(number >= 0 && number <= 9999999) ||
+      number != static_cast<Single>(static_cast<long>(number))) {
+    return ~std::uint64_t{0};
+  }
+  char text[kHeaderNumberWidth + 2];
+  std::snprintf(text, sizeof text, "%7ld", static_cast<long>(number));
+  return numberField(text);
+}
+
+// The value of a number field that holds spaces and then digits only, as numericValue reads it.
+// The digits, the spaces read as zeros after a zero put first, are summed by the
+// multiplications of the eight-digit conversion of fast parsers.
+inline Single valueOfWrittenNumber(std::uint64_t field) {
+  std::uint64_t v = (((field | 0x0010101010101010) << 8) | 0x30) - 0x30 * kEveryByte;
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+       (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+      32;
+  return static_cast<Single>(static_cast<std::uint32_t>(v));
+}
+
+}  // namespace mosswick
