@@ -18,6 +18,7 @@
 #include "base/text.h"
 #include "scan/caller_header.h"
 #include "scan/held_display.h"
+#include "scan/kept_blocks.h"
 #include "scan/kept_scan.h"
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
@@ -28,13 +29,10 @@ namespace {
 
 // How far the tests of a mark look back and ahead: a caller header's "#" stands 7 bytes after
 // the item's first, and the speed field ends 52 bytes after "called at " begins.
-constexpr size_t kLookBehind = 64;
-constexpr size_t kLookAhead = 64;
+constexpr size_t kLookBehind = KeptBlocks::kLookBehind;
+constexpr size_t kLookAhead = KeptBlocks::kLookAhead;
 // The reads of the scan item by item.
 constexpr size_t kBlockSize = size_t{64} * 1024;
-// The blocks kept for the scan of the log's end: a window of ten visits needs some 3 KiB of
-// the bench's log, and visits of a thousand downloads still fit.
-constexpr size_t kKeptBlocks = 8;
 // An item this long, or near it, is left to the plain scan, which raises the text limit's error
 // where the item stands.
 constexpr std::uint64_t kLongestItem = 32000;
@@ -61,26 +59,15 @@ bool isSpace(char c) {
   return c == ' ';
 }
 
-// A block of the log and, before it, the last bytes of the block before, which the tests of
-// its marks look back on. Positions are counted from the first byte surveyed: the byte after
-// the log's first item, or after the skip's first.
-struct Stretch {
-  std::vector<char> bytes;
-  size_t size = 0;
-  size_t carried = 0;
-  std::uint64_t begin = 0;
-};
-
 class QuickScan {
  public:
-  QuickScan(const ResumeTarget& target, Single sysopSpeed, ScanDisplay& display)
-      : target_(target), sysopSpeed_(sysopSpeed), display_(display) {}
+  QuickScan(const ResumeTarget& target, Single sysopSpeed, ScanDisplay& display, ByteSource& log)
+      : target_(target), sysopSpeed_(sysopSpeed), display_(display), blocks_(log.blockSize()) {}
 
   QuickScanResult run(ByteSource& log, ScanState& state, CallerWindow& window);
 
  private:
   bool takeFirstSkipItem(ByteSource& log);
-  bool readStretch(ByteSource& log);
   bool survey(bool atEnd);
   bool surveyEnds(size_t from, size_t to, bool atEnd);
   bool surveyEvents(size_t from, size_t to, bool atEnd);
@@ -98,11 +85,6 @@ class QuickScan {
   bool surveyAnyHash(size_t p, bool atEnd);
   bool quoteMayBeginItem(size_t p) const;
   bool speedMayRaise(size_t p, bool atEnd) const;
-  struct KeptBytes {
-    std::string bytes;
-    std::uint64_t from = 0;
-  };
-  KeptBytes keptBytes() const;
   // Where in the kept bytes the scan is known, an item boundary, with its state there.
   struct Beginning {
     size_t at;
@@ -122,19 +104,13 @@ class QuickScan {
   void takeTheLogBack(const ContinuedSource& items, std::uint64_t from);
 
   bool skipping() const { return target_.skipRequested && !targetMet_; }
-  Stretch& current() { return stretches_[stretchCount_ % kKeptBlocks]; }
-  std::uint64_t oldestKept() const {
-    return std::max(firstKept_, stretchCount_ >= kKeptBlocks ? stretchCount_ - kKeptBlocks + 1 : 0);
-  }
-  const Stretch& current() const { return stretches_[stretchCount_ % kKeptBlocks]; }
+  Stretch& current() { return blocks_.current(); }
+  const Stretch& current() const { return blocks_.current(); }
 
   const ResumeTarget& target_;
   Single sysopSpeed_;
   ScanDisplay& display_;
-  std::vector<Stretch> stretches_ = std::vector<Stretch>(kKeptBlocks);
-  std::uint64_t stretchCount_ = 0;
-  // The first block that the kept blocks may begin with: the one after the scan item by item.
-  std::uint64_t firstKept_ = 0;
+  KeptBlocks blocks_;
   LogMarks marks_;
   // Where the survey has come to, how far the last survey reached, and the end of the last word
   // of marks that held an item end.
@@ -144,8 +120,6 @@ class QuickScan {
   // Where an item is known to begin that nothing before it is surveyed for: the first byte
   // surveyed, or where the scan item by item ended.
   std::uint64_t knownStart_ = 0;
-  // The bytes the scan item by item read past its last item, which the survey takes first.
-  std::string handedBack_;
   // The state and window the run begins with, and the latest point of the log where the scan's
   // state is known, with that state: the first byte surveyed, the end of the scan item by item.
   ScanState startState_;
@@ -219,8 +193,6 @@ class QuickScan {
 QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& window) {
   QuickScanResult result;
   if (!(std::fabs(sysopSpeed_) < kLargestSafeSpeed)) return result;
-  // A survey leaves at most the look-ahead unsurveyed, which the next block carries.
-  for (Stretch& s : stretches_) s.bytes.resize(kLookBehind + kLookAhead + log.blockSize());
   skipNumber_ = state.visit.callerNumber;
   targetField_ = writtenNumber(target_.targetNumber);
   startState_ = state;
@@ -233,8 +205,8 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
       state = ScanState{};
       return {true, true, skipNumber_};
     }
-    for (;; ++stretchCount_) {
-      const bool more = readStretch(log);
+    for (;;) {
+      const bool more = blocks_.readNext(log, surveyed_);
       if (survey(!more)) {
         if (!more || endedAtCtrlZ_) break;
         continue;
@@ -289,32 +261,6 @@ bool QuickScan::takeFirstSkipItem(ByteSource& log) {
   }
   skipNumber_ = skipState.visit.callerNumber;
   return true;
-}
-
-// Reads the next block after the last bytes of the one before; false when the log has ended.
-bool QuickScan::readStretch(ByteSource& log) {
-  Stretch& next = current();
-  next.carried = 0;
-  next.begin = surveyed_;
-  size_t handed = 0;
-  if (stretchCount_ == firstKept_) {
-    // After the scan item by item: the bytes it read past its last item, nothing before them.
-    handed = handedBack_.size();
-    std::memcpy(next.bytes.data(), handedBack_.data(), handed);
-    handedBack_.clear();
-  } else {
-    const Stretch& before = stretches_[(stretchCount_ - 1) % kKeptBlocks];
-    // The bytes not yet surveyed, and those the survey of the next ones looks back on.
-    const size_t from = static_cast<size_t>(surveyed_ - before.begin);
-    const size_t keep = std::min(from, kLookBehind);
-    next.carried = before.size - (from - keep);
-    next.begin = surveyed_ - keep;
-    std::memcpy(next.bytes.data(), before.bytes.data() + (from - keep), next.carried);
-  }
-  const size_t got = log.readInto(next.bytes.data() + next.carried + handed,
-                                  next.bytes.size() - next.carried - handed);
-  next.size = next.carried + handed + got;
-  return got != 0;
 }
 
 bool QuickScan::survey(bool atEnd) {
@@ -487,7 +433,7 @@ void QuickScan::report(size_t to) {
     display_.showSearchNumber(skipNumber());
     return;
   }
-  if (stretchCount_ % kBlocksPerReport != 0) return;
+  if (blocks_.index() % kBlocksPerReport != 0) return;
   const Stretch& s = current();
   const std::string_view bytes(s.bytes.data(), to);
   // Only what the scan reads: the items after the skip's target.
@@ -599,20 +545,6 @@ bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
   }
 }
 
-// The bytes of the kept blocks, with those the oldest carried from the block before, and where
-// in the log they begin: where the survey has come to lies in them, however small the reads.
-QuickScan::KeptBytes QuickScan::keptBytes() const {
-  const std::uint64_t oldest = oldestKept();
-  KeptBytes kept;
-  kept.from = stretches_[oldest % kKeptBlocks].begin;
-  for (std::uint64_t k = oldest; k <= stretchCount_; ++k) {
-    const Stretch& s = stretches_[k % kKeptBlocks];
-    const size_t carried = k == oldest ? 0 : s.carried;
-    kept.bytes.append(s.bytes.data() + carried, s.size - carried);
-  }
-  return kept;
-}
-
 // Where the state of the scan is known in the kept bytes, when they hold it, with that state:
 // the log's second item, the item after the skip's target, or where a scan item by item ended.
 std::optional<QuickScan::Beginning> QuickScan::scanBeginning(const KeptBytes& kept) const {
@@ -650,7 +582,7 @@ bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state, Ca
 }
 
 bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
-  const KeptBytes kept = keptBytes();
+  const KeptBytes kept = blocks_.bytes();
   return scanKept(kept, kept.bytes.size(), state, window, display_);
 }
 
@@ -671,7 +603,7 @@ bool QuickScan::scanWithoutSkip(ScanState& state, CallerWindow& window) {
   }
   // The run without a skip is known after that item.
   known_ = KnownPoint{0, begun, scanned};
-  const KeptBytes kept = keptBytes();
+  const KeptBytes kept = blocks_.bytes();
   if (!scanKept(kept, kept.bytes.size(), begun, scanned, held)) return false;
   held.passOn(display_);
   state = begun;
@@ -687,7 +619,7 @@ bool QuickScan::scanWithoutSkip(ScanState& state, CallerWindow& window) {
 // do not, the log is read again from its start.
 QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
                                           CallerWindow& window) {
-  const KeptBytes kept = keptBytes();
+  const KeptBytes kept = blocks_.bytes();
   // A target the refused block's survey met is met again, item by item.
   const bool skipped = skipBefore_.skipping;
   targetMet_ = targetMet_ && !skipped;
@@ -795,8 +727,7 @@ std::optional<Single> QuickScan::skipStateAt(std::uint64_t boundaryAt, ScanState
 // bytes read past it, and nothing before it: the screen shows what it shows there.
 void QuickScan::takeTheLogBack(const ContinuedSource& items, std::uint64_t from) {
   surveyed_ = lastEnd_ = knownStart_ = from + items.taken();
-  handedBack_ = items.untaken();
-  firstKept_ = stretchCount_ + 1;
+  blocks_.startAgainAt(surveyed_, items.untaken());
   uncoveredCount_ = 0;
 }
 
@@ -818,7 +749,7 @@ bool QuickScan::dropWhatTheRefusedBytesGave(std::uint64_t boundaryAt) {
 
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
                           ScanState& state, CallerWindow& window, ScanDisplay& display) {
-  return QuickScan(target, sysopSpeed, display).run(log, state, window);
+  return QuickScan(target, sysopSpeed, display, log).run(log, state, window);
 }
 
 }  // namespace mosswick
