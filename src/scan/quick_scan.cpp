@@ -168,8 +168,8 @@ class QuickScan {
   // number's text is at most 14 bytes.
   struct Shown {
     Single number;
-    std::uint64_t field;
     int length;
+    std::uint64_t field;
     std::uint64_t at;
     Single value() const { return field == kNoField ? number : valueOfWrittenNumber(field); }
   };
@@ -358,7 +358,7 @@ bool QuickScan::surveyMark(size_t p, bool atEnd) {
 // the scan of the run without a skip that a skip meeting no target ends with.
 void QuickScan::takeHeader(Single number, std::uint64_t at) {
   const int length = static_cast<int>(numberText(number).size());
-  noteShown({number, kNoField, length, at});
+  noteShown({number, length, kNoField, at});
   if (!skipping()) return;
   lastSkipHeader_ = {true, at, skipNumber_, skipField_};
   skipNumber_ = number;
@@ -369,7 +369,7 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
     // Its text reaches past what the blank that ends the skip writes over, where it stays as it
     // does after the plain skip: shown with the block's end, unless a later one covers it.
     while (!longShown_.empty() && longShown_.back().length <= length) longShown_.pop_back();
-    longShown_.push_back({number, kNoField, length, at});
+    longShown_.push_back({number, length, kNoField, at});
   }
 }
 
@@ -379,7 +379,7 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
 inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
   // The text is a space and the digits, which follow the field's leading spaces.
   const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
-  noteShown({0, field, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, at});
+  noteShown({0, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, field, at});
   if (!skipping()) return;
   lastSkipHeader_ = {true, at, skipNumber_, skipField_};
   skipField_ = field;
@@ -395,7 +395,8 @@ void QuickScan::noteShown(const Shown& shown) {
   while (uncoveredCount_ > 0 && uncovered_[uncoveredCount_ - 1].length <= shown.length) {
     --uncoveredCount_;
   }
-  lastNoted_ = {before, uncovered_[uncoveredCount_]};
+  // Taken back only after the skip, as the refused block's survey began.
+  if (!skipping()) lastNoted_ = {before, uncovered_[uncoveredCount_]};
   uncovered_[uncoveredCount_++] = shown;
 }
 
