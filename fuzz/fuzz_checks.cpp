@@ -21,7 +21,6 @@
 #include "scan/caller_header.h"
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
-#include "scan/marked_item_reader.h"
 #include "scan/resume_skip.h"
 #include "support/board_run.h"
 #include "support/fixed_clock.h"
@@ -143,139 +142,15 @@ void checkLineScanner(const std::uint8_t* data, size_t size) {
   require(stripped == plain);
 }
 
-namespace {
-
-// One scan of a log, item by item: after each item the scan state, the window and the reports.
-struct ScanTrace {
-  std::vector<std::string> steps;
-  int errorCode = 0;
-};
-
-std::string stateText(const ScanState& state, const CallerWindow& window) {
-  const CallerRecord& v = state.visit;
-  std::string text = numberText(v.callerNumber);
-  for (std::string_view field : {v.userName.view(), v.logOnTime.view(), v.date.view()}) {
-    text.append("|").append(field);
-  }
-  text += "|" + numberText(state.speedHundreds) + "|" + numberText(v.downloads) +
-          numberText(v.uploads) + numberText(v.doorRuns) + numberText(v.noActivity) + "|";
-  text.append(v.logOffTime.view()).append("|" + std::to_string(window.count()));
-  if (window.count() > 0) {
-    const CallerRecord& newest = window.slot(window.count() - 1);
-    text += "|" + numberText(newest.callerNumber) + numberText(newest.speed);
-    text.append(newest.userName.view());
-  }
-  return text;
-}
-
-template <class NextItem>
-ScanTrace traceScan(const std::string& bytes, size_t blockSize, NextItem nextItem) {
-  testing::StringSource source(bytes, blockSize);
-  testing::RecordingDisplay display;
-  ScanState state;
-  CallerWindow window;
-  LineScanner scanner(state, window, 9600, display);
-  ScanTrace trace;
-  try {
-    for (;;) {
-      nextItem(source, scanner, trace);
-      trace.steps.push_back(stateText(state, window) + "|" + std::to_string(display.calls.size()));
-    }
-  } catch (const NumberedError& error) {
-    trace.errorCode = error.code();
-  }
-  for (const std::string& call : display.calls) trace.steps.push_back(call);
-  return trace;
-}
-
-}  // namespace
-
-// The resume skip item by item, as the rules describe it: the reference of the marked skip.
-void skipPlainly(ByteSource& log, const ResumeTarget& target, ScanState& state,
-                 ScanDisplay& display) {
-  Text scratch;
-  while (!skipItem(readTextItem(log, scratch), target, state, display)) {
-  }
-}
-
-// A skip to a target: the reports without repeats, the number reached, and every item after.
-template <class Skip>
-std::vector<std::string> traceSkip(const std::string& bytes, size_t blockSize, Single resume,
-                                   Skip skip) {
-  testing::StringSource source(bytes, blockSize);
-  testing::RecordingDisplay display;
-  ScanState state;
-  state.visit.callerNumber = resume;
-  std::vector<std::string> trace;
-  try {
-    skip(source, deriveResumeTarget(resume), state, display);
-    trace.push_back("reached" + numberText(state.visit.callerNumber));
-  } catch (const NumberedError& error) {
-    trace.push_back("error " + std::to_string(error.code()));
-  }
-  for (const std::string& call : display.calls) {
-    if (trace.empty() || trace.back() != call) trace.push_back(call);
-  }
-  trace.push_back(display.skipProgress > 0 ? "progress" : "none");
-  try {
-    for (;;) trace.push_back(readTextItem(source));
-  } catch (const NumberedError& error) {
-    trace.push_back("error " + std::to_string(error.code()));
-  }
-  return trace;
-}
-
-void checkMarkedScan(const std::uint8_t* data, size_t size) {
+void checkLogMarks(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
-    LogMarks plain;
-    plain.markPlainly(bytes.data(), bytes.size(), purpose);
-    for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
-      LogMarks vector;
-      vector.mark(bytes.data(), bytes.size(), purpose, unit);
-      require(vector.ends == plain.ends && vector.specials == plain.specials &&
-              vector.candidates == plain.candidates &&
-              vector.hashesAndQuotes == plain.hashesAndQuotes && vector.events == plain.events &&
-              vector.ctrlZ == plain.ctrlZ && vector.wordsWithoutEnd == plain.wordsWithoutEnd);
-    }
-  }
-
-  Text scratch;
-  const ScanTrace reference =
-      traceScan(bytes, 65536, [&](ByteSource& source, LineScanner& scanner, ScanTrace& trace) {
-        const std::string_view item = readTextItem(source, scratch);
-        trace.steps.emplace_back(item);
-        scanner.scanLine(item);
-      });
-  for (size_t block : {size_t{2}, size_t{7}, size_t{64}, size_t{65}, size_t{4096}, size_t{65536}}) {
-    std::optional<MarkedItemReader> reader;
-    const ScanTrace marked =
-        traceScan(bytes, block, [&](ByteSource& source, LineScanner& scanner, ScanTrace& trace) {
-          if (!reader) reader.emplace(source, MarksFor::kScan);
-          const MarkedItem item = reader->next(scratch);
-          trace.steps.emplace_back(item.text);
-          scanner.scanLine(item);
-        });
-    require(marked.steps == reference.steps && marked.errorCode == reference.errorCode);
-  }
-
-  // Skips to ten below a caller number the log holds, and to one it does not.
-  std::vector<Single> resumes = {7};
-  for (const std::string& step : reference.steps) {
-    try {
-      if (const auto number = callerHeaderNumber(step)) {
-        resumes.push_back(toSingle(*number + 10.0));
-      }
-    } catch (const NumberedError&) {
-      // A header whose number raises an error is no target to skip to.
-    }
-    if (resumes.size() > 3) break;
-  }
-  for (const Single resume : resumes) {
-    const auto plainTrace = traceSkip(bytes, 65536, resume, skipPlainly);
-    for (size_t block : {size_t{2}, size_t{64}, size_t{65}, size_t{4096}, size_t{65536}}) {
-      require(traceSkip(bytes, block, resume, resumeSkip) == plainTrace);
-    }
+  LogMarks plain;
+  plain.markPlainly(bytes.data(), bytes.size());
+  for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
+    LogMarks vector;
+    vector.mark(bytes.data(), bytes.size(), unit);
+    require(vector.ends == plain.ends && vector.events == plain.events &&
+            vector.ctrlZ == plain.ctrlZ && vector.wordsWithoutEnd == plain.wordsWithoutEnd);
   }
 }
 

@@ -17,10 +17,8 @@ void checkItemReaders(const std::uint8_t* data, size_t size);
 // window have 22 lines, the colour one stripping to the plain one.
 void checkLineScanner(const std::uint8_t* data, size_t size);
 
-// The marked item reader and the scanner on marked items give, in any block size, every item,
-// every change of the scan state and every report that the plain reader and scanner give;
-// the vector marks of a block, by the widest and by the baseline unit, are the plain ones.
-void checkMarkedScan(const std::uint8_t* data, size_t size);
+// The vector marks of a block, by the widest and by the baseline unit, are the plain ones.
+void checkLogMarks(const std::uint8_t* data, size_t size);
 
 // The scan phase by the quick scan, in any read size and for skips that meet their target or
 // miss it, ends with the window, state, skip result and notices that it ends with item by item.

@@ -14,7 +14,7 @@ using Check = void (*)(const std::uint8_t*, size_t);
 TEST(FuzzRegressions, EveryKeptInputKeepsTheRules) {
   const std::pair<const char*, Check> targets[] = {
       {"item_reader", fuzz::checkItemReaders}, {"line_scanner", fuzz::checkLineScanner},
-      {"marked_scan", fuzz::checkMarkedScan},  {"quick_scan", fuzz::checkQuickScan},
+      {"log_marks", fuzz::checkLogMarks},      {"quick_scan", fuzz::checkQuickScan},
       {"whole_run", fuzz::checkWholeRun},      {"config", fuzz::checkConfiguration},
       {"number_text", fuzz::checkNumberText},
   };

@@ -9,8 +9,8 @@ namespace mosswick {
 namespace {
 
 // Random blocks of every length up to a few chunks, over the bytes the marks stand for, their
-// neighbours in the classifying tables and bytes above 127: the marks of the widest vector unit
-// and of the baseline one are the plain ones.
+// neighbours and bytes above 127: the marks of the widest vector unit and of the baseline one
+// are the plain ones.
 TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
   std::mt19937 random(64);
   const char bytes[] =
@@ -21,20 +21,15 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
     for (int round = 0; round < 20; ++round) {
       std::string block(size, ' ');
       for (char& c : block) c = alphabet[random() % alphabet.size()];
-      for (const MarksFor purpose : {MarksFor::kScan, MarksFor::kSkip, MarksFor::kSurvey}) {
-        LogMarks plain;
-        plain.markPlainly(block.data(), block.size(), purpose);
-        for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
-          LogMarks vector;
-          vector.mark(block.data(), block.size(), purpose, unit);
-          ASSERT_EQ(vector.ends, plain.ends) << size;
-          ASSERT_EQ(vector.specials, plain.specials) << size;
-          ASSERT_EQ(vector.candidates, plain.candidates) << size;
-          ASSERT_EQ(vector.hashesAndQuotes, plain.hashesAndQuotes) << size;
-          ASSERT_EQ(vector.events, plain.events) << size;
-          ASSERT_EQ(vector.ctrlZ, plain.ctrlZ) << size;
-          ASSERT_EQ(vector.wordsWithoutEnd, plain.wordsWithoutEnd) << size;
-        }
+      LogMarks plain;
+      plain.markPlainly(block.data(), block.size());
+      for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
+        LogMarks vector;
+        vector.mark(block.data(), block.size(), unit);
+        ASSERT_EQ(vector.ends, plain.ends) << size;
+        ASSERT_EQ(vector.events, plain.events) << size;
+        ASSERT_EQ(vector.ctrlZ, plain.ctrlZ) << size;
+        ASSERT_EQ(vector.wordsWithoutEnd, plain.wordsWithoutEnd) << size;
       }
     }
   }
@@ -43,7 +38,7 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
 TEST(LogMarks, NextMarkFindsTheFirstMarkBeforeTheStop) {
   LogMarks marks;
   const std::string block = "ab,cd\r\nefgh" + std::string(100, 'x') + ",";
-  marks.markPlainly(block.data(), block.size(), MarksFor::kScan);
+  marks.markPlainly(block.data(), block.size());
   EXPECT_EQ(nextMark(marks.ends.data(), 0, block.size()), 2u);
   EXPECT_EQ(nextMark(marks.ends.data(), 3, block.size()), 5u);
   EXPECT_EQ(nextMark(marks.ends.data(), 6, block.size()), block.size() - 1);

@@ -35,17 +35,7 @@ std::string cells(const Screen& screen, int row, int from, int to) {
   return text;
 }
 
-bool sameScreens(const Screen& a, const Screen& b) {
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
-      if (!(a.cell(row, column) == b.cell(row, column))) return false;
-    }
-  }
-  return a.cursorRow() == b.cursorRow() && a.cursorColumn() == b.cursorColumn();
-}
-
-// A skip drawn on a status screen of its own, by the skip that passes over items or by the one
-// that reads every item.
+// A skip drawn on a status screen of its own.
 struct DrawnSkip {
   explicit DrawnSkip(Single resumeNumber) { state.visit.callerNumber = resumeNumber; }
   testing::FixedClock clock;
@@ -57,20 +47,14 @@ struct DrawnSkip {
 TEST(ResumeSkip, StopsAtTheTargetsHeaderAndLeavesTheRestToTheScanner) {
   LogBuilder log;
   for (long n = 1223; n <= 1226; ++n) log.visit(n, "CALLER");
-  DrawnSkip passing(1235);
-  DrawnSkip reading(1235);
-  StringSource passed(log.bytes());
-  StringSource read(log.bytes());
-  resumeSkip(passed, deriveResumeTarget(1235), passing.state, passing.status);
-  resumeSkipItemByItem(read, deriveResumeTarget(1235), reading.state, reading.status);
-  EXPECT_EQ(passing.state.visit.callerNumber, 1225);
-  EXPECT_EQ(reading.state.visit.callerNumber, 1225);
-  EXPECT_EQ(readTextItem(passed).substr(0, 18), "CALLER called at 2");
-  EXPECT_EQ(readTextItem(read).substr(0, 18), "CALLER called at 2");
+  DrawnSkip skip(1235);
+  StringSource source(log.bytes());
+  resumeSkip(source, deriveResumeTarget(1235), skip.state, skip.status);
+  EXPECT_EQ(skip.state.visit.callerNumber, 1225);
+  EXPECT_EQ(readTextItem(source).substr(0, 18), "CALLER called at 2");
   // The clock box is drawn, and the activity line is blank once the target is met.
-  EXPECT_EQ(cells(passing.screen, 21, 2, 13), "\xCC" + std::string(10, '\xCD') + "\xBB");
-  EXPECT_EQ(cells(passing.screen, 15, 4, 27), std::string(24, ' '));
-  EXPECT_TRUE(sameScreens(passing.screen, reading.screen));
+  EXPECT_EQ(cells(skip.screen, 21, 2, 13), "\xCC" + std::string(10, '\xCD') + "\xBB");
+  EXPECT_EQ(cells(skip.screen, 15, 4, 27), std::string(24, ' '));
 }
 
 // Without a skip nothing is read or drawn; a target that never comes is the log's end, with the
@@ -82,17 +66,16 @@ TEST(ResumeSkip, ReturnsAtOnceWithoutASkipAndRaises62WhenTheTargetNeverComes) {
   DrawnSkip none(0);
   const Screen blank = none.screen;
   resumeSkip(source, deriveResumeTarget(0), none.state, none.status);
-  EXPECT_TRUE(sameScreens(none.screen, blank));
-  for (const bool itemByItem : {false, true}) {
-    DrawnSkip missed(6);
-    StringSource from(log.bytes());
-    EXPECT_RAISES(
-        itemByItem ? resumeSkipItemByItem(from, deriveResumeTarget(6), missed.state, missed.status)
-                   : resumeSkip(from, deriveResumeTarget(6), missed.state, missed.status),
-        kInputPastEndOfFile);
-    EXPECT_EQ(missed.state.visit.callerNumber, 5);
-    EXPECT_EQ(cells(missed.screen, 15, 4, 16), "Searching # 5");
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    EXPECT_EQ(cells(none.screen, row, 1, Screen::kColumns), cells(blank, row, 1, Screen::kColumns));
   }
+  EXPECT_EQ(readTextItem(source).substr(0, 9), "---------");
+  DrawnSkip missed(6);
+  StringSource from(log.bytes());
+  EXPECT_RAISES(resumeSkip(from, deriveResumeTarget(6), missed.state, missed.status),
+                kInputPastEndOfFile);
+  EXPECT_EQ(missed.state.visit.callerNumber, 5);
+  EXPECT_EQ(cells(missed.screen, 15, 4, 16), "Searching # 5");
 }
 
 }  // namespace

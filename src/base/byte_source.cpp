@@ -20,7 +20,6 @@ size_t ByteSource::readInto(char* dst, size_t capacity) {
   if (ended_) return 0;
   const size_t got = readBlock(dst, std::min(capacity, buffer_.size()));
   if (got == 0) markEnded();
-  ++blocksLoaded_;
   return got;
 }
 
@@ -33,7 +32,6 @@ bool ByteSource::refill() {
   }
   cursor_ = buffer_.data();
   limit_ = cursor_ + got;
-  ++blocksLoaded_;
   const void* ctrlZ = std::memchr(cursor_, kCtrlZ, got);
   if (ctrlZ != nullptr) {
     // Nothing at or after a Ctrl-Z is delivered; the byte itself stays so that next() sees it.

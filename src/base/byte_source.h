@@ -39,12 +39,10 @@ class ByteSource {
   // Consumes bytes up to p, which lies between cursor() and limit() and holds no Ctrl-Z.
   void advanceTo(const char* p) { cursor_ = p; }
 
-  // Where the current block begins, and how many blocks were loaded: a reader that marks a
-  // whole block ahead tells a new block by the count.
+  // Where the current block begins.
   const char* blockStart() const { return buffer_.data(); }
   // Whether a read met the end: the last byte or a Ctrl-Z.
   bool ended() const { return ended_; }
-  std::uint64_t blocksLoaded() const { return blocksLoaded_; }
 
   // Loads the next block when the current one is used up; false at the end.
   bool refill();
@@ -70,7 +68,6 @@ class ByteSource {
   const char* cursor_ = nullptr;
   const char* limit_ = nullptr;
   bool ended_ = false;
-  std::uint64_t blocksLoaded_ = 0;
 };
 
 }  // namespace mosswick

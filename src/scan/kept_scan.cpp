@@ -1,11 +1,11 @@
 #include "scan/kept_scan.h"
 
 #include "base/error.h"
+#include "base/item_reader.h"
 #include "base/memory_source.h"
 #include "base/text.h"
 #include "scan/date_width_watch.h"
 #include "scan/line_scanner.h"
-#include "scan/marked_item_reader.h"
 #include "scan/no_display.h"
 
 namespace mosswick {
@@ -27,11 +27,10 @@ size_t firstEnd(std::string_view bytes, size_t from) {
 bool scanItems(std::string_view bytes, Single sysopSpeed, ScanState& state, CallerWindow& window,
                ScanDisplay& display) {
   MemorySource source(bytes, kBlockSize);
-  MarkedItemReader items(source, MarksFor::kScan);
   LineScanner scanner(state, window, sysopSpeed, display);
   Text scratch;
   try {
-    for (;;) scanner.scanLine(items.next(scratch));
+    for (;;) scanner.scanLine(readTextItem(source, scratch));
   } catch (const NumberedError& error) {
     return error.code() == kInputPastEndOfFile;
   }

@@ -117,31 +117,16 @@ bool LineScanner::takeHeader(std::string_view item) {
 }
 
 void LineScanner::scanLine(std::string_view item) {
-  if (!takeHeader(item)) return;
-  // Candidates are the columns where the first two letters of a keyword stand.
-  scanKeywords(item, [](const char* p, const char* end) {
-    return findFirstPair(p, end, firstLetters(kEveryKeyword), secondLetters(kEveryKeyword));
-  });
+  if (takeHeader(item)) scanKeywords(item);
 }
 
-void LineScanner::scanLine(const MarkedItem& item) {
-  if (item.candidates == nullptr) return scanLine(item.text);
-  if (!takeHeader(item.text)) return;
-  // The marks of the block stand for the pairs whose both letters are in the block; a pair
-  // needs its second letter inside the item.
-  scanKeywords(item.text, [&item](const char* p, const char* end) {
-    if (end - p < 2) return end;
-    const size_t at = nextMark(item.candidates, static_cast<size_t>(p - item.blockStart),
-                               static_cast<size_t>(end - 1 - item.blockStart));
-    return item.blockStart + at == end - 1 ? end : item.blockStart + at;
-  });
-}
-
-template <class NextCandidate>
-void LineScanner::scanKeywords(std::string_view item, NextCandidate nextCandidate) {
+// Candidates are the columns where the first two letters of a keyword stand.
+void LineScanner::scanKeywords(std::string_view item) {
   const char* const begin = item.data();
   const char* const end = begin + item.size();
-  for (const char* p = begin; (p = nextCandidate(p, end)) != end; ++p) {
+  for (const char* p = begin; (p = findFirstPair(p, end, firstLetters(kEveryKeyword),
+                                                 secondLetters(kEveryKeyword))) != end;
+       ++p) {
     const size_t k = kFirstLetter[static_cast<unsigned char>(*p)] - 1u;
     const KeywordText& keyword = kKeywords[k];
     if (!restOfKeywordMatches(p, end, k)) continue;

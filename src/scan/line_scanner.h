@@ -4,7 +4,6 @@
 
 #include "base/number.h"
 #include "scan/caller_window.h"
-#include "scan/marked_item_reader.h"
 #include "scan/scan_display.h"
 #include "scan/scan_state.h"
 
@@ -22,14 +21,11 @@ class LineScanner {
 
   // Classifies one item of the log (any but the first) and updates the visit in progress.
   void scanLine(std::string_view item);
-  // The same for an item whose keyword candidates are marked.
-  void scanLine(const MarkedItem& item);
 
  private:
   // Takes a caller header; false for an item that no further test is made on.
   bool takeHeader(std::string_view item);
-  template <class NextCandidate>
-  void scanKeywords(std::string_view item, NextCandidate nextCandidate);
+  void scanKeywords(std::string_view item);
   void takeNameLine(std::string_view item, int column);
   void takeLogOff(std::string_view item, int column);
 

@@ -4,7 +4,6 @@
 #include "base/item_reader.h"
 #include "base/number_text.h"
 #include "scan/line_scanner.h"
-#include "scan/marked_item_reader.h"
 #include "scan/quick_scan.h"
 #include "scan/resume_skip.h"
 
@@ -116,17 +115,11 @@ class LogScan {
     return quick.settled;
   }
 
-  // The resume skip and then the line scanner on every further item: by the marked reader, or
-  // item by item as the rules read, each item by the plain reader and tested by the skip.
+  // The resume skip and then the line scanner on every further item, item by item as the rules
+  // read, each item by the plain reader.
   [[noreturn]] void scanPlainly() {
-    const bool itemByItem = road_ == ScanRoad::kItemByItem;
-    ByteSource& log = channels_.input(channel_);
     try {
-      if (itemByItem) {
-        resumeSkipItemByItem(log, target_, end_.state, display_);
-      } else {
-        resumeSkip(log, target_, end_.state, display_);
-      }
+      resumeSkip(channels_.input(channel_), target_, end_.state, display_);
     } catch (const NumberedError& error) {
       if (error.code() != kInputPastEndOfFile) throw;
       noteSkipMissed(end_.state.visit.callerNumber);
@@ -134,11 +127,7 @@ class LogScan {
     }
     ByteSource& items = channels_.input(channel_);
     LineScanner scanner(end_.state, end_.window, sysopSpeed_, display_);
-    if (itemByItem) {
-      for (;;) scanner.scanLine(readTextItem(items, scratch_));
-    }
-    MarkedItemReader marked(items, MarksFor::kScan);
-    for (;;) scanner.scanLine(marked.next(scratch_));
+    for (;;) scanner.scanLine(readTextItem(items, scratch_));
   }
 
   // A skip that never met its target ends as a run without a skip would, so that the bulletins

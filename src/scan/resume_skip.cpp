@@ -2,7 +2,6 @@
 
 #include "base/item_reader.h"
 #include "scan/caller_header.h"
-#include "scan/marked_item_reader.h"
 
 namespace mosswick {
 
@@ -12,20 +11,6 @@ ResumeTarget deriveResumeTarget(Single resumeNumber) {
 
 void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
                 ScanDisplay& display) {
-  if (!target.skipRequested) return;
-  Text scratch;
-  MarkedItemReader items(log, MarksFor::kSkip);
-  for (bool first = true;; first = false) {
-    // After the first item the caller number changes at header items only, and an item that
-    // leaves it unchanged shows the same progress and number again: such items are passed
-    // over unread.
-    if (!first) items.passItemsWithoutHash();
-    if (skipItem(items.next(scratch).text, target, state, display)) return;
-  }
-}
-
-void resumeSkipItemByItem(ByteSource& log, const ResumeTarget& target, ScanState& state,
-                          ScanDisplay& display) {
   if (!target.skipRequested) return;
   Text scratch;
   while (!skipItem(readTextItem(log, scratch), target, state, display)) {

@@ -18,14 +18,10 @@ struct ResumeTarget {
 // Any resume number but 0 asks for a skip to the caller ten numbers below it.
 ResumeTarget deriveResumeTarget(Single resumeNumber);
 
-// Reads items, looking only for caller headers, until the header of the target; the next item
+// Reads items, testing each for a caller header, until the header of the target; the next item
 // read is then the first after it. At the end of the log the read's kInputPastEndOfFile goes up.
 void resumeSkip(ByteSource& log, const ResumeTarget& target, ScanState& state,
                 ScanDisplay& display);
-
-// The same, reading and testing every item: the form the quick ones are held to.
-void resumeSkipItemByItem(ByteSource& log, const ResumeTarget& target, ScanState& state,
-                          ScanDisplay& display);
 
 // One item of the skip: shows the progress, takes a caller header's number, and gives whether
 // the target is reached, else shows the number.
