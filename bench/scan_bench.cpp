@@ -2,7 +2,8 @@
 // `wc -l` and `grep -c "off at "` on the same file, and reports its peak memory and the bytes
 // it read. Besides the clean log, the runs take the log with the bytes that the quick scan
 // cannot settle planted in it (a NUL, an item that begins with a double quote), and a resume
-// whose target the log does not hold.
+// whose target the log does not hold; and the program built to read the log item by item, as
+// the rules read, shows what the quick scan gains.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -214,6 +215,9 @@ std::vector<Measure> bestOf(int rounds, const std::vector<Command>& commands, co
 
 int main(int argc, char** argv) {
   const std::string program = argc > 1 ? argv[1] : "build/mosswick";
+  // The same program reading item by item, built beside it by the bench's build.
+  const std::string itemByItem =
+      (fs::path(program).parent_path() / "mosswick_item_by_item").string();
   const std::uint64_t largeMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
   std::string pattern = (fs::temp_directory_path() / "mosswick-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -244,6 +248,8 @@ int main(int argc, char** argv) {
        large.lastCaller - 5,
        false,
        {0.1, std::string(1, '\0')}},
+      {"item by item, full scan", {itemByItem}, 0, false},
+      {"item by item, resume near the end", {itemByItem}, large.lastCaller - 5, false},
   };
   // Five rounds: on a shared machine the best of three still varied by a tenth.
   constexpr int kRounds = 5;

@@ -75,6 +75,14 @@ int refusedArgument(int argc, char** argv) {
 // cron must not make the bulletins as if it were understood.
 constexpr int kRefusedArguments = 2;
 
+// The program reads the log by the quick scan; the bench builds it a second time reading item
+// by item, to show what the quick scan gains.
+#ifdef MOSSWICK_ITEM_BY_ITEM
+constexpr mosswick::ScanRoad kScanRoad = mosswick::ScanRoad::kItemByItem;
+#else
+constexpr mosswick::ScanRoad kScanRoad = mosswick::ScanRoad::kQuick;
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,5 +117,5 @@ int main(int argc, char** argv) {
   };
   platform.writeNotice = writeStandardError;
   platform.noticesWaitForTheScreen = painter && mosswick::sameTerminal(1, 2);
-  return mosswick::SignalCleanup::exitStatus(mosswick::runProgram(platform));
+  return mosswick::SignalCleanup::exitStatus(mosswick::runProgram(platform, kScanRoad));
 }
