@@ -146,9 +146,10 @@ void checkLogMarks(const std::uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   LogMarks plain;
   plain.markPlainly(bytes.data(), bytes.size());
+  const std::string padded = bytes + std::string(LogMarks::kPadding, ' ');
   for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
     LogMarks vector;
-    vector.mark(bytes.data(), bytes.size(), unit);
+    vector.mark(padded.data(), bytes.size(), unit);
     require(vector.ends == plain.ends && vector.events == plain.events &&
             vector.ctrlZ == plain.ctrlZ && vector.wordsWithoutEnd == plain.wordsWithoutEnd);
   }

@@ -23,9 +23,10 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
       for (char& c : block) c = alphabet[random() % alphabet.size()];
       LogMarks plain;
       plain.markPlainly(block.data(), block.size());
+      const std::string padded = block + std::string(LogMarks::kPadding, ' ');
       for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
         LogMarks vector;
-        vector.mark(block.data(), block.size(), unit);
+        vector.mark(padded.data(), block.size(), unit);
         ASSERT_EQ(vector.ends, plain.ends) << size;
         ASSERT_EQ(vector.events, plain.events) << size;
         ASSERT_EQ(vector.ctrlZ, plain.ctrlZ) << size;

@@ -6,8 +6,11 @@
 namespace mosswick {
 
 KeptBlocks::KeptBlocks(size_t blockSize) : stretches_(kKept) {
-  // A survey leaves at most the look-ahead unsurveyed, which the next block carries.
-  for (Stretch& s : stretches_) s.bytes.resize(kLookBehind + kLookAhead + blockSize);
+  // A survey leaves at most the look-ahead unsurveyed, which the next block carries; the marks
+  // read past the block's end.
+  for (Stretch& s : stretches_) {
+    s.bytes.resize(kLookBehind + kLookAhead + blockSize + LogMarks::kPadding);
+  }
 }
 
 bool KeptBlocks::readNext(ByteSource& log, std::uint64_t surveyed) {
@@ -31,8 +34,8 @@ bool KeptBlocks::readNext(ByteSource& log, std::uint64_t surveyed) {
     next.begin = surveyed - keep;
     std::memcpy(next.bytes.data(), before.bytes.data() + (from - keep), next.carried);
   }
-  const size_t got = log.readInto(next.bytes.data() + next.carried + given,
-                                  next.bytes.size() - next.carried - given);
+  const size_t got =
+      log.readInto(next.bytes.data() + next.carried + given, capacity() - next.carried - given);
   next.size = next.carried + given + got;
   return got != 0;
 }

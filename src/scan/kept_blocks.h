@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/byte_source.h"
+#include "scan/log_marks.h"
 
 namespace mosswick {
 
@@ -43,6 +44,8 @@ class KeptBlocks {
   const Stretch& current() const { return stretches_[index_ % kKept]; }
   // How many blocks were read before the current one.
   std::uint64_t index() const { return index_; }
+  // The bytes a stretch holds, without the padding after them.
+  size_t capacity() const { return stretches_[0].bytes.size() - LogMarks::kPadding; }
 
   // The next block begins at `from` with these bytes, read past an item that begins there;
   // nothing before them is kept.

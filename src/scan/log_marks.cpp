@@ -11,10 +11,11 @@ namespace {
 #if MOSSWICK_X86
 // The kernels compare with each byte value they look for, tell a lone line feed by the byte
 // before it, from a load one byte back, and note whether the block holds a Ctrl-Z, which the
-// plain reader's source looks for in a pass of its own. They mark 64 bytes a word while 65
-// bytes are readable, the 65th being the "a" that the 64th's "c" needs, and give where they
-// stopped. Measured with callgrind on the bench's log: 0.8 instructions a byte, where table
-// lookups of each byte's two halves, which kept the line feeds and NULs apart, took 1.7.
+// plain reader's source looks for in a pass of its own. They mark every word of the block, its
+// last one too, over the spaces that pad it, which mark nothing, as fast JSON readers pad
+// theirs: the 65th byte a word reads is the "a" that the 64th's "c" needs. Measured with
+// callgrind on the bench's log: 0.8 instructions a byte, where table lookups of each byte's two
+// halves, which kept the line feeds and NULs apart, took 1.7.
 struct SurveyBits {
   std::uint64_t ends;
   std::uint64_t events;
@@ -38,10 +39,9 @@ inline __m128i load16(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-size_t surveySse2(const char* block, size_t size, LogMarks& marks) {
+void surveySse2(const char* block, LogMarks& marks) {
   __m128i ctrlZs = _mm_setzero_si128();
-  size_t at = 0;
-  for (; at + 65 <= size; at += 64) {
+  for (size_t at = 0; at < marks.ends.size() * 64; at += 64) {
     const char* q = block + at;
     const __m128i v = load16(q);
     // Before the block's first byte stands none: a NUL in its place is no carriage return.
@@ -56,7 +56,6 @@ size_t surveySse2(const char* block, size_t size, LogMarks& marks) {
     marks.wordsWithoutEnd += ends == 0 ? 1 : 0;
   }
   marks.ctrlZ = marks.ctrlZ || _mm_movemask_epi8(ctrlZs) != 0;
-  return at;
 }
 
 __attribute__((target("avx2"))) inline __m256i equalBytes(__m256i x, char c) {
@@ -83,13 +82,12 @@ __attribute__((target("avx2"))) inline SurveyBits surveyAvx2Part(__m256i v, __m2
   return {ends, byteBits(_mm256_or_si256(rare, calledAt))};
 }
 
-__attribute__((target("avx2"))) size_t surveyAvx2(const char* block, size_t size, LogMarks& marks) {
+__attribute__((target("avx2"))) void surveyAvx2(const char* block, LogMarks& marks) {
   std::uint64_t* ends = marks.ends.data();
   std::uint64_t* events = marks.events.data();
   __m256i ctrlZs = _mm256_setzero_si256();
   size_t withoutEnd = 0;
-  size_t at = 0;
-  for (; at + 65 <= size; at += 64) {
+  for (size_t at = 0; at < marks.ends.size() * 64; at += 64) {
     const char* q = block + at;
     const __m256i v = load32(q);
     // Before the block's first byte stands none: the bytes of v moved up by one, a NUL in front,
@@ -105,10 +103,9 @@ __attribute__((target("avx2"))) size_t surveyAvx2(const char* block, size_t size
   }
   marks.wordsWithoutEnd += withoutEnd;
   marks.ctrlZ = marks.ctrlZ || byteBits(ctrlZs) != 0;
-  return at;
 }
 
-using Kernel = size_t (*)(const char*, size_t, LogMarks&);
+using Kernel = void (*)(const char*, LogMarks&);
 
 Kernel kernelFor(VectorUnit unit) {
   static const bool avx2 = __builtin_cpu_supports("avx2");
@@ -125,13 +122,11 @@ void resize(LogMarks& marks, size_t size) {
   marks.events.resize(words);
 }
 
-// Marks the bytes from `from` on, a whole word at a time from its start, one byte at a time. A
-// line feed right after a carriage return ends the line with it; one at the start of the block
-// counts as lone, as nothing is known before it.
-void markRest(const char* block, size_t from, size_t size, LogMarks& marks) {
-  const size_t first = from >> 6;
-  bool afterReturn = first > 0 && block[first * 64 - 1] == '\r';
-  for (size_t w = first; w < marks.ends.size(); ++w) {
+// Marks the bytes one at a time. A line feed right after a carriage return ends the line with
+// it; one at the start of the block counts as lone, as nothing is known before it.
+void markByteByByte(const char* block, size_t size, LogMarks& marks) {
+  bool afterReturn = false;
+  for (size_t w = 0; w < marks.ends.size(); ++w) {
     std::uint64_t ends = 0;
     std::uint64_t events = 0;
     for (size_t i = w * 64; i < size && i < w * 64 + 64; ++i) {
@@ -154,16 +149,15 @@ void markRest(const char* block, size_t from, size_t size, LogMarks& marks) {
 
 void LogMarks::markPlainly(const char* block, size_t size) {
   resize(*this, size);
-  markRest(block, 0, size, *this);
+  markByteByByte(block, size, *this);
 }
 
 void LogMarks::mark(const char* block, size_t size, [[maybe_unused]] VectorUnit unit) {
   resize(*this, size);
 #if MOSSWICK_X86
-  const size_t at = kernelFor(unit)(block, size, *this);
-  if (at <= size) markRest(block, at, size, *this);
+  kernelFor(unit)(block, *this);
 #else
-  markRest(block, 0, size, *this);
+  markByteByByte(block, size, *this);
 #endif
 }
 

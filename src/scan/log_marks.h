@@ -21,8 +21,13 @@ struct LogMarks {
   bool ctrlZ = false;
   size_t wordsWithoutEnd = 0;
 
+  // The spaces that must follow the block's bytes for mark(): its kernels read whole words, and
+  // one byte past the last.
+  static constexpr size_t kPadding = 65;
+
   // Marks the block with the vector unit: the widest the processor has (AVX2 where it has it),
   // or the baseline of its kind (SSE2 on x86-64), which the tests hold to the plain form too.
+  // The block is followed by kPadding spaces.
   void mark(const char* block, size_t size, VectorUnit unit = VectorUnit::kWidest);
   // The same, one byte at a time: the reference of the vector forms.
   void markPlainly(const char* block, size_t size);

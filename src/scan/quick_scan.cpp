@@ -269,6 +269,7 @@ bool QuickScan::survey(bool atEnd) {
   lastNotedBefore_ = lastNoted_;
   skipBefore_ = {skipping(), skipNumber_, skipField_, lastSkipHeader_};
   Stretch& s = current();
+  std::memset(s.bytes.data() + s.size, ' ', LogMarks::kPadding);
   marks_.mark(s.bytes.data(), s.size);
   if (marks_.ctrlZ) {
     // The log ends at the Ctrl-Z, which the carried bytes do not hold.
