@@ -76,6 +76,7 @@ class QuickScan {
   void takeHeader(std::uint64_t field, std::uint64_t at);
   struct Shown;
   void noteShown(const Shown& shown);
+  void showUncovered(ScanDisplay& display) const;
   void meetTarget(std::uint64_t at);
   void showWhatTheSkipMet(bool skippedBefore);
   Single skipNumber();
@@ -163,9 +164,9 @@ class QuickScan {
   bool endedAtCtrlZ_ = false;
   // The skip's first item, which a run without a skip scans as its first.
   std::string firstSkipItem_;
-  // The caller numbers shown past the skip that no later one covers, read or as the field of
-  // a number the host writes, with their texts' lengths, which fall from each to the next: a
-  // number's text is at most 14 bytes.
+  // The caller numbers shown past the skip, read or as the field of a number the host writes:
+  // the last of each text's length (a number's text is at most 14 bytes), which is what the
+  // activity line keeps of them, and the lengths that have one.
   struct Shown {
     Single number;
     int length;
@@ -173,17 +174,20 @@ class QuickScan {
     std::uint64_t at;
     Single value() const { return field == kNoField ? number : valueOfWrittenNumber(field); }
   };
-  std::array<Shown, 16> uncovered_{};
-  size_t uncoveredCount_ = 0;
-  // How to take the last number noted back: the count before it and the entry it replaced.
+  struct LastShown {
+    std::array<Shown, 16> ofLength{};
+    std::uint32_t lengths = 0;
+  };
+  LastShown shown_;
+  // How to take the last number noted back: its length, and the one of that length it replaced.
   struct Noted {
-    size_t countBefore = 0;
+    int length = -1;
+    bool hadOne = false;
     Shown replaced{};
   };
   Noted lastNoted_;
   // The same as the last block's survey began.
-  std::array<Shown, 16> uncoveredBefore_{};
-  size_t uncoveredCountBefore_ = 0;
+  LastShown shownBefore_;
   Noted lastNotedBefore_;
   // The scan of the last bytes of a block, for the display, with what it showed last.
   ScanState reportState_;
@@ -264,8 +268,7 @@ bool QuickScan::takeFirstSkipItem(ByteSource& log) {
 }
 
 bool QuickScan::survey(bool atEnd) {
-  uncoveredBefore_ = uncovered_;
-  uncoveredCountBefore_ = uncoveredCount_;
+  shownBefore_ = shown_;
   lastNotedBefore_ = lastNoted_;
   skipBefore_ = {skipping(), skipNumber_, skipField_, lastSkipHeader_};
   Stretch& s = current();
@@ -392,20 +395,34 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
 // later one covers are kept, and shown again before the scan of the log's end, so that the
 // line ends as the plain scan leaves it.
 void QuickScan::noteShown(const Shown& shown) {
-  const size_t before = uncoveredCount_;
-  while (uncoveredCount_ > 0 && uncovered_[uncoveredCount_ - 1].length <= shown.length) {
-    --uncoveredCount_;
-  }
+  const std::uint32_t bit = std::uint32_t{1} << shown.length;
+  Shown& last = shown_.ofLength[static_cast<size_t>(shown.length)];
   // Taken back only after the skip, as the refused block's survey began.
-  if (!skipping()) lastNoted_ = {before, uncovered_[uncoveredCount_]};
-  uncovered_[uncoveredCount_++] = shown;
+  if (!skipping()) lastNoted_ = {shown.length, (shown_.lengths & bit) != 0, last};
+  last = shown;
+  shown_.lengths |= bit;
+}
+
+// The numbers no later one covers, in their order: the last of each length that is later than
+// every longer one. Shows them, as the plain scan showed them.
+void QuickScan::showUncovered(ScanDisplay& display) const {
+  std::uint64_t latestLonger = 0;
+  bool anyLonger = false;
+  for (int length = 15; length >= 0; --length) {
+    if ((shown_.lengths & (std::uint32_t{1} << length)) == 0) continue;
+    const Shown& s = shown_.ofLength[static_cast<size_t>(length)];
+    if (anyLonger && s.at <= latestLonger) continue;
+    display.showCallerNumber(s.value());
+    latestLonger = s.at;
+    anyLonger = true;
+  }
 }
 
 // The scan after the target shows only the numbers after it, on an activity line blanked.
 void QuickScan::meetTarget(std::uint64_t at) {
   targetMet_ = true;
   targetAt_ = at;
-  uncoveredCount_ = 0;
+  shown_.lengths = 0;
 }
 
 // What the skip showed in the block the survey settled, in its order, once it is known that
@@ -570,7 +587,7 @@ std::optional<QuickScan::Beginning> QuickScan::scanBeginning(const KeptBytes& ke
 // numbers that no later one covered are shown first, as the plain scan showed them.
 bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state, CallerWindow& window,
                          ScanDisplay& display) {
-  for (size_t k = 0; k < uncoveredCount_; ++k) display.showCallerNumber(uncovered_[k].value());
+  showUncovered(display);
   const std::string_view bytes = std::string_view(kept.bytes).substr(0, end);
   std::optional<Beginning> beginning = scanBeginning(kept);
   if (!beginning) return settleFromFirstBoundary(bytes, sysopSpeed_, state, window, display);
@@ -730,7 +747,7 @@ std::optional<Single> QuickScan::skipStateAt(std::uint64_t boundaryAt, ScanState
 void QuickScan::takeTheLogBack(const ContinuedSource& items, std::uint64_t from) {
   surveyed_ = lastEnd_ = knownStart_ = from + items.taken();
   blocks_.startAgainAt(surveyed_, items.untaken());
-  uncoveredCount_ = 0;
+  shown_.lengths = 0;
 }
 
 // What the survey took from an item at or after the boundary may be what its bytes seemed to
@@ -738,13 +755,27 @@ void QuickScan::takeTheLogBack(const ContinuedSource& items, std::uint64_t from)
 // that of the header that spans the block's start, which the scan item by item shows again, are
 // taken back. (A target met there puts the state's known point past the refused block's start.)
 bool QuickScan::dropWhatTheRefusedBytesGave(std::uint64_t boundaryAt) {
-  uncovered_ = uncoveredBefore_;
-  uncoveredCount_ = uncoveredCountBefore_;
-  if (uncoveredCount_ > 0 && uncovered_[uncoveredCount_ - 1].at >= boundaryAt) {
-    uncovered_[uncoveredCount_ - 1] = lastNotedBefore_.replaced;
-    uncoveredCount_ = lastNotedBefore_.countBefore;
+  shown_ = shownBefore_;
+  // Only the last number noted can stand at or after the boundary: that of the item there.
+  const Noted& noted = lastNotedBefore_;
+  if (noted.length >= 0) {
+    const std::uint32_t bit = std::uint32_t{1} << noted.length;
+    Shown& last = shown_.ofLength[static_cast<size_t>(noted.length)];
+    if ((shown_.lengths & bit) != 0 && last.at >= boundaryAt) {
+      if (noted.hadOne) {
+        last = noted.replaced;
+      } else {
+        shown_.lengths &= ~bit;
+      }
+    }
   }
-  return uncoveredCount_ == 0 || uncovered_[uncoveredCount_ - 1].at < boundaryAt;
+  for (int length = 0; length < 16; ++length) {
+    if ((shown_.lengths & (std::uint32_t{1} << length)) != 0 &&
+        shown_.ofLength[static_cast<size_t>(length)].at >= boundaryAt) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
