@@ -153,7 +153,7 @@ class QuickScan {
   };
   SkipBefore skipBefore_;
   // The numbers of long texts that the skip took in the block being surveyed and no later one
-  // covers, as the numbers shown past the skip are kept.
+  // as long covers.
   std::vector<Shown> longShown_;
   // Whether a stretch of the skip was read item by item, past which the run without a skip is
   // not known.
@@ -378,8 +378,9 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
 }
 
 // The same for a number as the host writes it: its bytes are compared with the target's, and
-// read only when the number is shown. Measured with callgrind on the bench's log: a resume run
-// took 1.4 instructions a byte, where reading every header's number took 1.5.
+// read only when the number is shown. Measured with callgrind on the bench's log, when the skip
+// left the numbers for the screen out: a resume run took 1.4 instructions a byte, where reading
+// every header's number took 1.5.
 inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
   // The text is a space and the digits, which follow the field's leading spaces.
   const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
@@ -391,9 +392,11 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
 }
 
 // The scan shows every header's number on the activity line, over the one before without
-// blanking it: the cells of a longer number stay beside a shorter one. The numbers that no
-// later one covers are kept, and shown again before the scan of the log's end, so that the
-// line ends as the plain scan leaves it.
+// blanking it: the cells of a longer number stay beside a shorter one. The last number of each
+// length is kept, and those that no later one as long covers are shown again before the scan
+// of the log's end, so that the line ends as the plain scan leaves it. Measured with callgrind
+// on the bench's log: a full scan took 2.26 instructions a byte, where keeping the numbers no
+// later one covers, one after another, took 2.30.
 void QuickScan::noteShown(const Shown& shown) {
   const std::uint32_t bit = std::uint32_t{1} << shown.length;
   Shown& last = shown_.ofLength[static_cast<size_t>(shown.length)];
