@@ -33,12 +33,12 @@ class PaintingDisplay : public ScanDisplay {
   // Drawn at once, painter or not, as the status screen was first drawn.
   void startAgain() override;
 
-  // Draws every report kept on the status screen.
-  void flush();
   // Draws what was reported and paints it, now.
   void paintNow();
 
  private:
+  // Draws every report kept on the status screen.
+  void flush();
   enum class Kind : std::uint8_t { kCallerNumber, kLastDate, kSkipProgress, kSearchNumber };
   // The cells of one row that a report writes: columns first to last.
   struct Span {

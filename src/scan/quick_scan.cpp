@@ -59,6 +59,14 @@ bool isSpace(char c) {
   return c == ' ';
 }
 
+// A caller number kept as read, or as the field of a number the host writes when that is not
+// the no-field mark, ~0.
+constexpr std::uint64_t kNoField = ~std::uint64_t{0};
+
+Single numberOf(Single number, std::uint64_t field) {
+  return field == kNoField ? number : valueOfWrittenNumber(field);
+}
+
 class QuickScan {
  public:
   QuickScan(const ResumeTarget& target, Single sysopSpeed, ScanDisplay& display, ByteSource& log)
@@ -131,9 +139,8 @@ class QuickScan {
     CallerWindow window;
   };
   std::optional<KnownPoint> known_;
-  // The resume skip's caller number, read, or as the field of a number the host writes when
-  // that is not kNoField; the target's field; and where its "#" stands once met.
-  static constexpr std::uint64_t kNoField = ~std::uint64_t{0};
+  // The resume skip's caller number, read or as its field (numberOf); the target's field; and
+  // where its "#" stands once met.
   Single skipNumber_ = 0;
   std::uint64_t skipField_ = kNoField;
   // The last header the skip took, with the number before it; and the skip as the last block's
@@ -172,7 +179,7 @@ class QuickScan {
     int length;
     std::uint64_t field;
     std::uint64_t at;
-    Single value() const { return field == kNoField ? number : valueOfWrittenNumber(field); }
+    Single value() const { return numberOf(number, field); }
   };
   struct LastShown {
     std::array<Shown, 16> ofLength{};
@@ -443,7 +450,7 @@ void QuickScan::showWhatTheSkipMet(bool skippedBefore) {
 }
 
 Single QuickScan::skipNumber() {
-  if (skipField_ != kNoField) skipNumber_ = valueOfWrittenNumber(skipField_);
+  skipNumber_ = numberOf(skipNumber_, skipField_);
   skipField_ = kNoField;
   return skipNumber_;
 }
@@ -734,14 +741,11 @@ std::optional<size_t> QuickScan::boundaryBefore(const KeptBytes& kept, bool skip
 // one before the header of the item that spans the block's start, when that item begins at the
 // boundary; then gives the number the survey took from that header.
 std::optional<Single> QuickScan::skipStateAt(std::uint64_t boundaryAt, ScanState& state) const {
-  const auto value = [](Single number, std::uint64_t field) {
-    return field == kNoField ? number : valueOfWrittenNumber(field);
-  };
   const SkipHeader& header = skipBefore_.lastHeader;
-  state.visit.callerNumber = value(skipBefore_.number, skipBefore_.field);
+  state.visit.callerNumber = numberOf(skipBefore_.number, skipBefore_.field);
   if (!header.taken || header.at < boundaryAt) return std::nullopt;
   const Single taken = state.visit.callerNumber;
-  state.visit.callerNumber = value(header.numberBefore, header.fieldBefore);
+  state.visit.callerNumber = numberOf(header.numberBefore, header.fieldBefore);
   return taken;
 }
 

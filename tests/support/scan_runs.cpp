@@ -14,12 +14,8 @@ ScanOutcome scanByRoad(const std::string& log, size_t readLimit, Single resumeNu
   disk.limitReads(readLimit);
   ChannelTable channels(disk);
   ScanOutcome outcome;
-  LogScanEnd end = scanLog(channels, 1, path, resumeNumber, sysopSpeed, road, outcome.display);
-  outcome.state = end.state;
-  outcome.window = end.window;
-  outcome.skipMissedTarget = end.skipMissedTarget;
-  outcome.skipCallerNumber = end.skipCallerNumber;
-  outcome.notices = end.notices;
+  static_cast<LogScanEnd&>(outcome) =
+      scanLog(channels, 1, path, resumeNumber, sysopSpeed, road, outcome.display);
   outcome.bytesRead = disk.bytesRead();
   return outcome;
 }

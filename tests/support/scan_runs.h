@@ -11,15 +11,10 @@
 
 namespace mosswick::testing {
 
-// How the scan phase ended on a log: what the run goes on with, and what the display was told.
-struct ScanOutcome {
-  ScanState state;
-  CallerWindow window;
-  bool skipMissedTarget = false;
-  Single skipCallerNumber = 0;
-  std::vector<std::string> notices;
+// How the scan phase ended on a log: what the run goes on with, what the display was told, and
+// the bytes read of the log.
+struct ScanOutcome : LogScanEnd {
   RecordingDisplay display;
-  // The bytes read of the log.
   size_t bytesRead = 0;
 };
 
