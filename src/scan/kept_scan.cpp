@@ -53,8 +53,12 @@ bool settleFromFirstBoundary(std::string_view bytes, Single sysopSpeed, ScanStat
       !scanItems(tail, sysopSpeed, second, secondWindow, none)) {
     return false;
   }
+  // The first date the scan from the boundary shows may be one the whole log's scan does not
+  // show, the date of the visit before the boundary: the same cells, but the cursor stands
+  // where the last report left it, so a report must come after that date.
   if (!(first == second) || !(firstWindow == secondWindow) ||
-      firstWindow.count() != CallerWindow::kSlots || !watch.fullDateShown) {
+      firstWindow.count() != CallerWindow::kSlots || !watch.fullDateShown ||
+      !watch.reportAfterFirstDate) {
     return false;
   }
   state = first;

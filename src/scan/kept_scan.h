@@ -27,7 +27,8 @@ bool scanItems(std::string_view bytes, Single sysopSpeed, ScanState& state, Call
 // everything before and of these bytes has, whatever came before: every field of the state and
 // the window is a copy, or a count from a commit on, of what the items after the boundary gave.
 // The dates shown are watched too, as the last-date line is written over without blanking: a
-// date as wide as the field must be among them. Gives that end when it is settled so.
+// date as wide as the field must be among them, and a report must come after the first.
+// Gives that end when it is settled so.
 bool settleFromFirstBoundary(std::string_view bytes, Single sysopSpeed, ScanState& state,
                              CallerWindow& window, ScanDisplay& display);
 

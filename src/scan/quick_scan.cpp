@@ -67,6 +67,51 @@ Single numberOf(Single number, std::uint64_t field) {
   return field == kNoField ? number : valueOfWrittenNumber(field);
 }
 
+// Passes every report on, noting whether the last one came from the scan of a block's last
+// bytes that only brings the display up to date: that scan's first state is not the log's, so
+// it may show a date the plain scan does not show there, and the cursor stands where the last
+// report left it.
+class LastReportWatch : public ScanDisplay {
+ public:
+  explicit LastReportWatch(ScanDisplay& display) : display_(display) {}
+  void showStartInfo(std::string_view date) override {
+    note();
+    display_.showStartInfo(date);
+  }
+  void showCallerNumber(Single number) override {
+    note();
+    display_.showCallerNumber(number);
+  }
+  void showLastDate(std::string_view date) override {
+    note();
+    display_.showLastDate(date);
+  }
+  void showSkipProgress() override {
+    note();
+    display_.showSkipProgress();
+  }
+  void showSearchNumber(Single number) override {
+    note();
+    display_.showSearchNumber(number);
+  }
+  void clearActivityLine() override {
+    note();
+    display_.clearActivityLine();
+  }
+  void startAgain() override {
+    note();
+    display_.startAgain();
+  }
+
+  bool bringingUpToDate = false;
+  bool lastBroughtUpToDate = false;
+
+ private:
+  void note() { lastBroughtUpToDate = bringingUpToDate; }
+
+  ScanDisplay& display_;
+};
+
 class QuickScan {
  public:
   QuickScan(const ResumeTarget& target, Single sysopSpeed, ScanDisplay& display, ByteSource& log)
@@ -118,7 +163,7 @@ class QuickScan {
 
   const ResumeTarget& target_;
   Single sysopSpeed_;
-  ScanDisplay& display_;
+  LastReportWatch display_;
   KeptBlocks blocks_;
   LogMarks marks_;
   // Where the survey has come to, how far the last survey reached, and the end of the last word
@@ -226,7 +271,7 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
         case Plainly::kRefused:
           return result;
         case Plainly::kEnded:
-          result.settled = true;
+          result.settled = !display_.lastBroughtUpToDate;
           return result;
         case Plainly::kSkipMissedTarget:
           return {false, true, skipNumber()};
@@ -246,6 +291,9 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
   } else {
     result.settled = scanEnd(state, window);
   }
+  // A report that brought the display up to date, with none after it, leaves the log to the
+  // plain scan, whose screen is drawn again.
+  result.settled = result.settled && !display_.lastBroughtUpToDate;
   return result;
 }
 
@@ -472,8 +520,10 @@ void QuickScan::report(size_t to) {
   const size_t start = firstEnd(bytes, from);
   const size_t stop = bytes.find_last_of(",\r");
   if (start >= stop || stop == std::string_view::npos) return;
+  display_.bringingUpToDate = true;
   scanItems(bytes.substr(afterEnd(bytes, start), stop - afterEnd(bytes, start) + 1), sysopSpeed_,
             reportState_, reportWindow_, display_);
+  display_.bringingUpToDate = false;
 }
 
 // Where the item holding the byte at p begins, when the bytes the survey looks back on tell it.
