@@ -42,7 +42,7 @@ struct QuickScanResult {
 // What the kept blocks do not settle leaves the log to the plain scan.
 //
 // Measured with callgrind on the bench's log of 64 MiB: a full scan, 11.5 instructions a byte
-// item by item, 2.10 so; a resume run, 5.9 and 1.85 (1.5 when its survey left out what only the
+// item by item, 2.12 so; a resume run, 5.9 and 1.87 (1.5 when its survey left out what only the
 // run without a skip needs, which then read the log again: 3.9, now 2.00); a NUL in the log's
 // first tenth, 9.3 when the log was read again from its start the plain way, now 2.33.
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
