@@ -34,6 +34,15 @@ inline std::uint64_t wordAt(const char* p) {
   return word;
 }
 
+// The first eight bytes of a text as wordAt reads them.
+constexpr std::uint64_t wordOf(std::string_view text) {
+  std::uint64_t word = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  }
+  return word;
+}
+
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
 constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
 

@@ -47,9 +47,28 @@ constexpr std::string_view kCalledAt = "called at ";
 constexpr size_t kSpeedOffset = 47;
 constexpr size_t kSpeedWidth = 5;
 constexpr size_t kHashColumn = 7;
+// The host's own header and name line, eight bytes at a time: the line end and "Caller " before a
+// header's "#", and the first eight bytes of "called at ".
+constexpr std::uint64_t kHostHeaderStart = wordOf("\nCaller ");
+constexpr std::uint64_t kCalledAtStart = wordOf(kCalledAt);
 // The skip ends by blanking the activity line as far as a search number of a text this much
 // shorter reaches.
 constexpr int kLongestBlanked = 13;
+
+// Whether the "#" at p of the `size` bytes read, padded as for the marks, begins the number of
+// a header in the host's own form.
+bool isHostHeader(const char* b, size_t p, size_t size) {
+  return p >= 8 && p + 1 + kHeaderNumberWidth <= size && wordAt(b + p - 8) == kHostHeaderStart &&
+         isWrittenNumber(numberField(b + p + 1));
+}
+
+// Whether the "c" at p is that of a "called at " whose speed field is in the bytes read and
+// holds digits and blanks alone.
+bool isHostSpeed(const char* b, size_t p, size_t size) {
+  return p + kSpeedOffset + kSpeedWidth <= size && wordAt(b + p) == kCalledAtStart &&
+         b[p + 8] == kCalledAt[8] && b[p + 9] == kCalledAt[9] &&
+         digitBytes(wordAt(b + p + kSpeedOffset), kSpeedWidth).others == 0;
+}
 
 bool allAre(const char* from, const char* to, bool (*test)(char)) {
   return std::all_of(from, to, test);
@@ -378,8 +397,14 @@ bool QuickScan::surveyEnds(size_t from, size_t to, bool atEnd) {
   return end - std::min(end, lastEnd_) <= kLongestItem;
 }
 
-// The bytes the events stand for must settle what they may change.
+// The bytes the events stand for must settle what they may change. The lines the host writes
+// settle at once: a caller header that begins its line with "Caller #" and a number as the host
+// writes it, and a "called at " whose speed is digits and blanks; surveyMark settles every form.
+// Measured with callgrind on the bench's log: a full scan took 1.89 instructions a byte, where
+// surveyMark for every event took 2.12.
 bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
+  const Stretch& s = current();
+  const char* b = s.bytes.data();
   const std::uint64_t* marks = marks_.events.data();
   const size_t first = from / 64;
   const size_t words = (to + 63) / 64;
@@ -390,7 +415,11 @@ bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
     for (; events != 0; events &= events - 1) {
       const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
       if (p >= to) return true;
-      if (!surveyMark(p, atEnd)) return false;
+      if (b[p] == '#' && isHostHeader(b, p, s.size)) {
+        takeHeader(numberField(b + p + 1), s.begin + p);
+      } else if (b[p] != 'c' || !isHostSpeed(b, p, s.size)) {
+        if (!surveyMark(p, atEnd)) return false;
+      }
     }
   }
   return true;
