@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,8 +192,38 @@ void unplant(const fs::path& log, const Planted& planted, const Plant& done) {
   }
 }
 
+std::string contentsOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every build of the program, with a layer forced off or reading item by item, must make the
+// same bulletins from the same log and configuration as the first command run so.
+class BulletinCheck {
+ public:
+  void check(const Command& command, const Drive& drive) {
+    const fs::path display = drive.root / "SF/DISPLAY";
+    const std::string made =
+        contentsOf(display / "BULLET1.BBS") + '\0' + contentsOf(display / "BULLET1.CLR");
+    const std::string key = drive.root.string() + ' ' + std::to_string(command.resumeNumber) + ' ' +
+                            std::to_string(command.planted.share) + ' ' + command.planted.bytes;
+    const auto [first, isFirst] = made_.try_emplace(key, made);
+    if (!isFirst && first->second != made) {
+      std::printf("%s: other bulletins than the first run of its log and configuration\n",
+                  command.name);
+      differed_ = true;
+    }
+  }
+  bool differed() const { return differed_; }
+
+ private:
+  std::map<std::string, std::string> made_;
+  bool differed_ = false;
+};
+
 // The best of several runs of each command, taken in turns so that all see the same machine.
-std::vector<Measure> bestOf(int rounds, const std::vector<Command>& commands, const Drive& drive) {
+std::vector<Measure> bestOf(int rounds, const std::vector<Command>& commands, const Drive& drive,
+                            BulletinCheck& bulletins) {
   std::vector<Measure> best(commands.size(), {1e30, 0, 0});
   PseudoTerminal terminal;
   for (int round = 0; round < rounds; ++round) {
@@ -203,6 +235,7 @@ std::vector<Measure> bestOf(int rounds, const std::vector<Command>& commands, co
       const Measure m = runChild(commands[i].argv, drive.root.string(),
                                  commands[i].onTerminal ? &terminal : nullptr);
       unplant(drive.log, commands[i].planted, planted);
+      if (commands[i].resumeNumber >= 0) bulletins.check(commands[i], drive);
       best[i].seconds = std::min(best[i].seconds, m.seconds);
       best[i].peakKiB = std::max(best[i].peakKiB, m.peakKiB);
       best[i].bytesRead = std::max(best[i].bytesRead, m.bytesRead);
@@ -215,9 +248,12 @@ std::vector<Measure> bestOf(int rounds, const std::vector<Command>& commands, co
 
 int main(int argc, char** argv) {
   const std::string program = argc > 1 ? argv[1] : "build/mosswick";
-  // The same program reading item by item, built beside it by the bench's build.
-  const std::string itemByItem =
-      (fs::path(program).parent_path() / "mosswick_item_by_item").string();
+  // The same program reading item by item, and with each layer of its quick scan forced off,
+  // built beside it by the bench's build.
+  const auto beside = [&](const char* name) {
+    return (fs::path(program).parent_path() / name).string();
+  };
+  const std::string itemByItem = beside("mosswick_item_by_item");
   const std::uint64_t largeMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
   std::string pattern = (fs::temp_directory_path() / "mosswick-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -232,7 +268,7 @@ int main(int argc, char** argv) {
   const Drive large = makeDrive(base, "large", largeMiB << 20);
 
   const std::string log = large.log.string();
-  const std::vector<Command> commands = {
+  std::vector<Command> commands = {
       {"mosswick, full scan", {program}, 0, false},
       {"mosswick, resume near the end", {program}, large.lastCaller - 5, false},
       {"mosswick, full scan on a terminal", {program}, 0, true},
@@ -251,10 +287,28 @@ int main(int argc, char** argv) {
       {"item by item, full scan", {itemByItem}, 0, false},
       {"item by item, resume near the end", {itemByItem}, large.lastCaller - 5, false},
   };
+  const struct {
+    const char* program;
+    const char* full;
+    const char* resume;
+  } layers[] = {
+      {"mosswick_without_vector_marks", "without vector marks, full scan",
+       "without vector marks, resume"},
+      {"mosswick_without_avx2", "without AVX2, full scan", "without AVX2, resume"},
+      {"mosswick_without_host_lines", "without host lines, full scan",
+       "without host lines, resume"},
+      {"mosswick_without_number_fields", "without number fields, full scan",
+       "without number fields, resume"},
+  };
+  for (const auto& layer : layers) {
+    commands.push_back({layer.full, {beside(layer.program)}, 0, false});
+    commands.push_back({layer.resume, {beside(layer.program)}, large.lastCaller - 5, false});
+  }
   // Five rounds: on a shared machine the best of three still varied by a tenth.
   constexpr int kRounds = 5;
-  const auto times = bestOf(kRounds, commands, large);
-  const Measure smallRun = bestOf(1, {{"small", {program}, 0, false}}, small)[0];
+  BulletinCheck bulletins;
+  const auto times = bestOf(kRounds, commands, large, bulletins);
+  const Measure smallRun = bestOf(1, {{"small", {program}, 0, false}}, small, bulletins)[0];
 
   const double wc = times[4].seconds;
   const double grep = times[5].seconds;
@@ -274,5 +328,5 @@ int main(int argc, char** argv) {
   std::printf("peak memory of mosswick: %ld KiB on 16 MiB, %ld KiB on %llu MiB\n", smallRun.peakKiB,
               times[0].peakKiB, static_cast<unsigned long long>(largeMiB));
   fs::remove_all(base);
-  return 0;
+  return bulletins.differed() ? 1 : 0;
 }

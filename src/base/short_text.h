@@ -10,8 +10,7 @@ namespace mosswick {
 
 // A text of at most Capacity bytes held in place, for the short fields of a visit (a name of
 // 17 bytes, times and dates of 8), which the scan copies for every visit: a copy is a plain
-// copy of bytes, where a Text's needed a length check and a library call. Measured on the
-// bench's log: the full scan took 1.47 s with Texts, 1.26 s with these.
+// copy of bytes, where a Text's needed a length check and a library call.
 template <size_t Capacity>
 class ShortText {
  public:

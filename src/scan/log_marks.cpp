@@ -16,11 +16,11 @@ namespace {
 // before it, from a load one byte back, and note whether the block holds a Ctrl-Z, which the
 // plain reader's source looks for in a pass of its own. They mark every word of the block, its
 // last one too, over the spaces that pad it, which mark nothing, as fast JSON readers pad
-// theirs: the 65th byte a word reads is the "a" that the 64th's "c" needs. Measured with
-// callgrind on the bench's log: 0.8 instructions a byte, where table lookups of each byte's two
-// halves, which kept the line feeds and NULs apart, took 1.7; and with the item ends and the
-// NUL, "#" and double quote each found by one lookup of the byte's low half (AVX2), a full scan
-// took 2.10 instructions a byte where comparing with each in turn took 2.26.
+// theirs: the 65th byte a word reads is the "a" that the 64th's "c" needs. The AVX2 kernel finds
+// the item ends, and the NUL, "#" and double quote, each by one lookup of the byte's low half;
+// the SSE2 one compares with each in turn. The bench's rows "without AVX2" (SSE2) and "without
+// vector marks" (one byte at a time) show what they gain; with callgrind on its log of 64 MiB a
+// full scan takes 1.81 instructions a byte, 3.38 without AVX2 and 33 one byte at a time.
 struct SurveyBits {
   std::uint64_t ends;
   std::uint64_t events;

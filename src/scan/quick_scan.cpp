@@ -23,6 +23,7 @@
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
 #include "scan/number_fields.h"
+#include "scan/scan_layers.h"
 
 namespace mosswick {
 namespace {
@@ -38,9 +39,8 @@ constexpr size_t kBlockSize = size_t{64} * 1024;
 constexpr std::uint64_t kLongestItem = 32000;
 // A local speed this large may overflow when a visit is committed.
 constexpr float kLargestSafeSpeed = 1e30f;
-// The display is brought up to date every this many blocks (4 MiB), still hundreds of times a
-// second, more than a screen shows. Measured with callgrind on the bench's log: a full scan took
-// 1.81 instructions a byte, where every 16 blocks took 1.89.
+// The display is brought up to date every this many blocks (4 MiB): still hundreds of times a
+// second, more than a screen shows, and seldom enough that its cost is lost in the scan's.
 constexpr std::uint64_t kBlocksPerReport = 64;
 // The bytes before a block's end that bring the display up to date.
 constexpr size_t kReportBytes = 1024;
@@ -349,7 +349,12 @@ bool QuickScan::survey(bool atEnd) {
   skipBefore_ = {skipping(), skipNumber_, skipField_, lastSkipHeader_};
   Stretch& s = current();
   std::memset(s.bytes.data() + s.size, ' ', LogMarks::kPadding);
-  marks_.mark(s.bytes.data(), s.size);
+  if constexpr (scanLayers::kVectorMarks) {
+    marks_.mark(s.bytes.data(), s.size,
+                scanLayers::kWidestVectorUnit ? VectorUnit::kWidest : VectorUnit::kBaseline);
+  } else {
+    marks_.markPlainly(s.bytes.data(), s.size);
+  }
   if (marks_.ctrlZ) {
     // The log ends at the Ctrl-Z, which the carried bytes do not hold.
     const void* ctrlZ =
@@ -402,8 +407,8 @@ bool QuickScan::surveyEnds(size_t from, size_t to, bool atEnd) {
 // The bytes the events stand for must settle what they may change. The lines the host writes
 // settle at once: a caller header that begins its line with "Caller #" and a number as the host
 // writes it, and a "called at " whose speed is digits and blanks; surveyMark settles every form.
-// Measured with callgrind on the bench's log: a full scan took 1.89 instructions a byte, where
-// surveyMark for every event took 2.12.
+// The bench's rows "without host lines" show what it gains; with callgrind on its log of 64 MiB a
+// full scan takes 1.81 instructions a byte, 2.04 with surveyMark for every event.
 bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
   const Stretch& s = current();
   const char* b = s.bytes.data();
@@ -417,9 +422,9 @@ bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
     for (; events != 0; events &= events - 1) {
       const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
       if (p >= to) return true;
-      if (b[p] == '#' && isHostHeader(b, p, s.size)) {
+      if (scanLayers::kHostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
         takeHeader(numberField(b + p + 1), s.begin + p);
-      } else if (b[p] != 'c' || !isHostSpeed(b, p, s.size)) {
+      } else if (!scanLayers::kHostLinesAtOnce || b[p] != 'c' || !isHostSpeed(b, p, s.size)) {
         if (!surveyMark(p, atEnd)) return false;
       }
     }
@@ -464,10 +469,14 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
 }
 
 // The same for a number as the host writes it: its bytes are compared with the target's, and
-// read only when the number is shown. Measured with callgrind on the bench's log, when the skip
-// left the numbers for the screen out: a resume run took 1.4 instructions a byte, where reading
-// every header's number took 1.5.
+// read only when the number is shown. The bench's rows "without number fields" show what it
+// gains; with callgrind on its log of 64 MiB a full scan takes 1.81 instructions a byte, 2.73
+// with each header's number read and its text made.
 inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
+  if constexpr (!scanLayers::kNumberFields) {
+    takeHeader(valueOfWrittenNumber(field), at);
+    return;
+  }
   // The text is a space and the digits, which follow the field's leading spaces.
   const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
   noteShown({0, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, field, at});
@@ -480,9 +489,8 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
 // The scan shows every header's number on the activity line, over the one before without
 // blanking it: the cells of a longer number stay beside a shorter one. The last number of each
 // length is kept, and those that no later one as long covers are shown again before the scan
-// of the log's end, so that the line ends as the plain scan leaves it. Measured with callgrind
-// on the bench's log: a full scan took 2.26 instructions a byte, where keeping the numbers no
-// later one covers, one after another, took 2.30.
+// of the log's end, so that the line ends as the plain scan leaves it: a store for each header,
+// where keeping the numbers no later one covers, one after another, needs a search.
 void QuickScan::noteShown(const Shown& shown) {
   const std::uint32_t bit = std::uint32_t{1} << shown.length;
   Shown& last = shown_.ofLength[static_cast<size_t>(shown.length)];
@@ -670,8 +678,6 @@ std::optional<QuickScan::Beginning> QuickScan::scanBeginning(const KeptBytes& ke
                    startWindow_};
 }
 
-// Scans the kept bytes up to `end`, an item boundary or their end, from where the scan begins
-// when they hold it, or else from the first item boundary in them twice, and gives the state
 // Scans the kept bytes up to `end`, an item boundary or their end, from where the scan's state
 // is known when they hold it, or else from the first item boundary in them twice, and gives the
 // state and window that the scan of the whole log has at `end`, when that settles them. The

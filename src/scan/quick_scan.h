@@ -41,10 +41,10 @@ struct QuickScanResult {
 // survey can take the log again at an item's start; from there the state is known exactly.
 // What the kept blocks do not settle leaves the log to the plain scan.
 //
-// Measured with callgrind on the bench's log of 64 MiB: a full scan, 11.5 instructions a byte
-// item by item, 2.12 so; a resume run, 5.9 and 1.87 (1.5 when its survey left out what only the
-// run without a skip needs, which then read the log again: 3.9, now 2.00); a NUL in the log's
-// first tenth, 9.3 when the log was read again from its start the plain way, now 2.33.
+// The bench prints what it gains over the scan item by item, beside its rows of a log with a
+// NUL or a quoted item, which is read once as a clean one is. With callgrind on the bench's log
+// of 64 MiB: a full scan takes 1.81 instructions a byte, 11.5 item by item; a resume run 1.64,
+// 5.9 item by item.
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
                           ScanState& state, CallerWindow& window, ScanDisplay& display);
 
