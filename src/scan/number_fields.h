@@ -120,4 +120,12 @@ inline Single valueOfWrittenNumber(std::uint64_t field) {
   return static_cast<Single>(static_cast<std::uint32_t>(v));
 }
 
+// A caller number kept as read, or as the field of a number the host writes when that is not
+// the no-field mark, ~0.
+constexpr std::uint64_t kNoField = ~std::uint64_t{0};
+
+inline Single numberOf(Single number, std::uint64_t field) {
+  return field == kNoField ? number : valueOfWrittenNumber(field);
+}
+
 }  // namespace mosswick

@@ -20,10 +20,12 @@
 #include "scan/held_display.h"
 #include "scan/kept_blocks.h"
 #include "scan/kept_scan.h"
+#include "scan/last_report_watch.h"
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
 #include "scan/number_fields.h"
 #include "scan/scan_layers.h"
+#include "scan/shown_numbers.h"
 
 namespace mosswick {
 namespace {
@@ -80,59 +82,6 @@ bool isSpace(char c) {
   return c == ' ';
 }
 
-// A caller number kept as read, or as the field of a number the host writes when that is not
-// the no-field mark, ~0.
-constexpr std::uint64_t kNoField = ~std::uint64_t{0};
-
-Single numberOf(Single number, std::uint64_t field) {
-  return field == kNoField ? number : valueOfWrittenNumber(field);
-}
-
-// Passes every report on, noting whether the last one came from the scan of a block's last
-// bytes that only brings the display up to date: that scan's first state is not the log's, so
-// it may show a date the plain scan does not show there, and the cursor stands where the last
-// report left it.
-class LastReportWatch : public ScanDisplay {
- public:
-  explicit LastReportWatch(ScanDisplay& display) : display_(display) {}
-  void showStartInfo(std::string_view date) override {
-    note();
-    display_.showStartInfo(date);
-  }
-  void showCallerNumber(Single number) override {
-    note();
-    display_.showCallerNumber(number);
-  }
-  void showLastDate(std::string_view date) override {
-    note();
-    display_.showLastDate(date);
-  }
-  void showSkipProgress() override {
-    note();
-    display_.showSkipProgress();
-  }
-  void showSearchNumber(Single number) override {
-    note();
-    display_.showSearchNumber(number);
-  }
-  void clearActivityLine() override {
-    note();
-    display_.clearActivityLine();
-  }
-  void startAgain() override {
-    note();
-    display_.startAgain();
-  }
-
-  bool bringingUpToDate = false;
-  bool lastBroughtUpToDate = false;
-
- private:
-  void note() { lastBroughtUpToDate = bringingUpToDate; }
-
-  ScanDisplay& display_;
-};
-
 class QuickScan {
  public:
   QuickScan(const ResumeTarget& target, Single sysopSpeed, ScanDisplay& display, ByteSource& log)
@@ -148,9 +97,6 @@ class QuickScan {
   bool surveyMark(size_t p, bool atEnd);
   void takeHeader(Single number, std::uint64_t at);
   void takeHeader(std::uint64_t field, std::uint64_t at);
-  struct Shown;
-  void noteShown(const Shown& shown);
-  void showUncovered(ScanDisplay& display) const;
   void meetTarget(std::uint64_t at);
   void showWhatTheSkipMet(bool skippedBefore);
   Single skipNumber();
@@ -174,7 +120,6 @@ class QuickScan {
   enum class Plainly { kRefused, kEnded, kSkipMissedTarget, kGoesOn };
   Plainly goOnPlainly(ByteSource* rest, ScanState& state, CallerWindow& window);
   std::optional<size_t> boundaryBefore(const KeptBytes& kept, bool skipped) const;
-  bool dropWhatTheRefusedBytesGave(std::uint64_t boundaryAt);
   std::optional<Single> skipStateAt(std::uint64_t boundaryAt, ScanState& state) const;
   void takeTheLogBack(const ContinuedSource& items, std::uint64_t from);
 
@@ -227,7 +172,7 @@ class QuickScan {
   SkipBefore skipBefore_;
   // The numbers of long texts that the skip took in the block being surveyed and no later one
   // as long covers.
-  std::vector<Shown> longShown_;
+  std::vector<ShownNumber> longShown_;
   // Whether a stretch of the skip was read item by item, past which the run without a skip is
   // not known.
   bool withoutSkipUnknown_ = false;
@@ -237,31 +182,8 @@ class QuickScan {
   bool endedAtCtrlZ_ = false;
   // The skip's first item, which a run without a skip scans as its first.
   std::string firstSkipItem_;
-  // The caller numbers shown past the skip, read or as the field of a number the host writes:
-  // the last of each text's length (a number's text is at most 14 bytes), which is what the
-  // activity line keeps of them, and the lengths that have one.
-  struct Shown {
-    Single number;
-    int length;
-    std::uint64_t field;
-    std::uint64_t at;
-    Single value() const { return numberOf(number, field); }
-  };
-  struct LastShown {
-    std::array<Shown, 16> ofLength{};
-    std::uint32_t lengths = 0;
-  };
-  LastShown shown_;
-  // How to take the last number noted back: its length, and the one of that length it replaced.
-  struct Noted {
-    int length = -1;
-    bool hadOne = false;
-    Shown replaced{};
-  };
-  Noted lastNoted_;
-  // The same as the last block's survey began.
-  LastShown shownBefore_;
-  Noted lastNotedBefore_;
+  // The caller numbers shown past the skip.
+  ShownNumbers shown_;
   // The scan of the last bytes of a block, for the display, with what it showed last.
   ScanState reportState_;
   CallerWindow reportWindow_;
@@ -344,8 +266,7 @@ bool QuickScan::takeFirstSkipItem(ByteSource& log) {
 }
 
 bool QuickScan::survey(bool atEnd) {
-  shownBefore_ = shown_;
-  lastNotedBefore_ = lastNoted_;
+  shown_.beginBlock();
   skipBefore_ = {skipping(), skipNumber_, skipField_, lastSkipHeader_};
   Stretch& s = current();
   std::memset(s.bytes.data() + s.size, ' ', LogMarks::kPadding);
@@ -409,7 +330,9 @@ bool QuickScan::surveyEnds(size_t from, size_t to, bool atEnd) {
 // writes it, and a "called at " whose speed is digits and blanks; surveyMark settles every form.
 // The bench's rows "without host lines" show what it gains; with callgrind on its log of 64 MiB a
 // full scan takes 1.81 instructions a byte, 2.04 with surveyMark for every event.
-bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
+// Out of line: folded into the loop over the blocks, as the compiler may choose, it ran more
+// instructions a byte.
+__attribute__((noinline)) bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
   const Stretch& s = current();
   const char* b = s.bytes.data();
   const std::uint64_t* marks = marks_.events.data();
@@ -453,7 +376,7 @@ bool QuickScan::surveyMark(size_t p, bool atEnd) {
 // the scan of the run without a skip that a skip meeting no target ends with.
 void QuickScan::takeHeader(Single number, std::uint64_t at) {
   const int length = static_cast<int>(numberText(number).size());
-  noteShown({number, length, kNoField, at});
+  shown_.note({number, length, kNoField, at}, !skipping());
   if (!skipping()) return;
   lastSkipHeader_ = {true, at, skipNumber_, skipField_};
   skipNumber_ = number;
@@ -479,53 +402,25 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
   }
   // The text is a space and the digits, which follow the field's leading spaces.
   const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
-  noteShown({0, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, field, at});
+  shown_.note({0, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, field, at},
+              !skipping());
   if (!skipping()) return;
   lastSkipHeader_ = {true, at, skipNumber_, skipField_};
   skipField_ = field;
   if (field == targetField_) meetTarget(at);
 }
 
-// The scan shows every header's number on the activity line, over the one before without
-// blanking it: the cells of a longer number stay beside a shorter one. The last number of each
-// length is kept, and those that no later one as long covers are shown again before the scan
-// of the log's end, so that the line ends as the plain scan leaves it: a store for each header,
-// where keeping the numbers no later one covers, one after another, needs a search.
-void QuickScan::noteShown(const Shown& shown) {
-  const std::uint32_t bit = std::uint32_t{1} << shown.length;
-  Shown& last = shown_.ofLength[static_cast<size_t>(shown.length)];
-  // Taken back only after the skip, as the refused block's survey began.
-  if (!skipping()) lastNoted_ = {shown.length, (shown_.lengths & bit) != 0, last};
-  last = shown;
-  shown_.lengths |= bit;
-}
-
-// The numbers no later one covers, in their order: the last of each length that is later than
-// every longer one. Shows them, as the plain scan showed them.
-void QuickScan::showUncovered(ScanDisplay& display) const {
-  std::uint64_t latestLonger = 0;
-  bool anyLonger = false;
-  for (int length = 15; length >= 0; --length) {
-    if ((shown_.lengths & (std::uint32_t{1} << length)) == 0) continue;
-    const Shown& s = shown_.ofLength[static_cast<size_t>(length)];
-    if (anyLonger && s.at <= latestLonger) continue;
-    display.showCallerNumber(s.value());
-    latestLonger = s.at;
-    anyLonger = true;
-  }
-}
-
 // The scan after the target shows only the numbers after it, on an activity line blanked.
 void QuickScan::meetTarget(std::uint64_t at) {
   targetMet_ = true;
   targetAt_ = at;
-  shown_.lengths = 0;
+  shown_.clear();
 }
 
 // What the skip showed in the block the survey settled, in its order, once it is known that
 // the survey does settle it: a block it refuses is read again item by item.
 void QuickScan::showWhatTheSkipMet(bool skippedBefore) {
-  for (const Shown& shown : longShown_) {
+  for (const ShownNumber& shown : longShown_) {
     display_.showSkipProgress();
     display_.showSearchNumber(shown.number);
   }
@@ -684,7 +579,7 @@ std::optional<QuickScan::Beginning> QuickScan::scanBeginning(const KeptBytes& ke
 // numbers that no later one covered are shown first, as the plain scan showed them.
 bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state, CallerWindow& window,
                          ScanDisplay& display) {
-  showUncovered(display);
+  shown_.showUncovered(display);
   const std::string_view bytes = std::string_view(kept.bytes).substr(0, end);
   std::optional<Beginning> beginning = scanBeginning(kept);
   if (!beginning) return settleFromFirstBoundary(bytes, sysopSpeed_, state, window, display);
@@ -746,10 +641,14 @@ QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
   ScanState at = startState_;
   CallerWindow atWindow = startWindow_;
   std::optional<Single> spanning;
+  // What the survey took from an item at or after the boundary may be what its bytes seemed to
+  // hold before the bytes that it could not settle: the numbers kept in the refused block, and
+  // that of the header that spans the block's start, which the scan item by item shows again,
+  // are taken back. (A target met there puts the state's known point past the refused block's
+  // start.)
   if (skipped) {
     spanning = skipStateAt(from, at);
-  } else if (!dropWhatTheRefusedBytesGave(from) ||
-             !scanKept(kept, *boundary, at, atWindow, display_)) {
+  } else if (!shown_.takeBackFrom(from) || !scanKept(kept, *boundary, at, atWindow, display_)) {
     return Plainly::kRefused;
   }
   ContinuedSource items(std::string_view(kept.bytes).substr(*boundary), rest, kBlockSize);
@@ -841,35 +740,7 @@ std::optional<Single> QuickScan::skipStateAt(std::uint64_t boundaryAt, ScanState
 void QuickScan::takeTheLogBack(const ContinuedSource& items, std::uint64_t from) {
   surveyed_ = lastEnd_ = knownStart_ = from + items.taken();
   blocks_.startAgainAt(surveyed_, items.untaken());
-  shown_.lengths = 0;
-}
-
-// What the survey took from an item at or after the boundary may be what its bytes seemed to
-// hold before the bytes that it could not settle: the numbers kept in the refused block, and
-// that of the header that spans the block's start, which the scan item by item shows again, are
-// taken back. (A target met there puts the state's known point past the refused block's start.)
-bool QuickScan::dropWhatTheRefusedBytesGave(std::uint64_t boundaryAt) {
-  shown_ = shownBefore_;
-  // Only the last number noted can stand at or after the boundary: that of the item there.
-  const Noted& noted = lastNotedBefore_;
-  if (noted.length >= 0) {
-    const std::uint32_t bit = std::uint32_t{1} << noted.length;
-    Shown& last = shown_.ofLength[static_cast<size_t>(noted.length)];
-    if ((shown_.lengths & bit) != 0 && last.at >= boundaryAt) {
-      if (noted.hadOne) {
-        last = noted.replaced;
-      } else {
-        shown_.lengths &= ~bit;
-      }
-    }
-  }
-  for (int length = 0; length < 16; ++length) {
-    if ((shown_.lengths & (std::uint32_t{1} << length)) != 0 &&
-        shown_.ofLength[static_cast<size_t>(length)].at >= boundaryAt) {
-      return false;
-    }
-  }
-  return true;
+  shown_.clear();
 }
 
 }  // namespace
