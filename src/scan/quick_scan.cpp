@@ -14,15 +14,14 @@
 #include "base/error.h"
 #include "base/item_reader.h"
 #include "base/number_text.h"
-#include "base/numeric_value.h"
 #include "base/text.h"
-#include "scan/caller_header.h"
 #include "scan/held_display.h"
 #include "scan/kept_blocks.h"
 #include "scan/kept_scan.h"
 #include "scan/last_report_watch.h"
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
+#include "scan/log_survey.h"
 #include "scan/number_fields.h"
 #include "scan/scan_layers.h"
 #include "scan/shown_numbers.h"
@@ -30,57 +29,20 @@
 namespace mosswick {
 namespace {
 
-// How far the tests of a mark look back and ahead: a caller header's "#" stands 7 bytes after
-// the item's first, and the speed field ends 52 bytes after "called at " begins.
-constexpr size_t kLookBehind = KeptBlocks::kLookBehind;
+// How far the tests of a mark look ahead: the speed field ends 52 bytes after "called at "
+// begins.
 constexpr size_t kLookAhead = KeptBlocks::kLookAhead;
 // The reads of the scan item by item.
 constexpr size_t kBlockSize = size_t{64} * 1024;
-// An item this long, or near it, is left to the plain scan, which raises the text limit's error
-// where the item stands.
-constexpr std::uint64_t kLongestItem = 32000;
-// A local speed this large may overflow when a visit is committed.
-constexpr float kLargestSafeSpeed = 1e30f;
 // The display is brought up to date every this many blocks (4 MiB): still hundreds of times a
 // second, more than a screen shows, and seldom enough that its cost is lost in the scan's.
 constexpr std::uint64_t kBlocksPerReport = 64;
 // The bytes before a block's end that bring the display up to date.
 constexpr size_t kReportBytes = 1024;
 
-constexpr std::string_view kCalledAt = "called at ";
-constexpr size_t kSpeedOffset = 47;
-constexpr size_t kSpeedWidth = 5;
-constexpr size_t kHashColumn = 7;
-// The host's own header and name line, eight bytes at a time: the line end and "Caller " before a
-// header's "#", and the first eight bytes of "called at ".
-constexpr std::uint64_t kHostHeaderStart = wordOf("\nCaller ");
-constexpr std::uint64_t kCalledAtStart = wordOf(kCalledAt);
 // The skip ends by blanking the activity line as far as a search number of a text this much
 // shorter reaches.
 constexpr int kLongestBlanked = 13;
-
-// Whether the "#" at p of the `size` bytes read, padded as for the marks, begins the number of
-// a header in the host's own form.
-bool isHostHeader(const char* b, size_t p, size_t size) {
-  return p >= 8 && p + 1 + kHeaderNumberWidth <= size && wordAt(b + p - 8) == kHostHeaderStart &&
-         isWrittenNumber(numberField(b + p + 1));
-}
-
-// Whether the "c" at p is that of a "called at " whose speed field is in the bytes read and
-// holds digits and blanks alone.
-bool isHostSpeed(const char* b, size_t p, size_t size) {
-  return p + kSpeedOffset + kSpeedWidth <= size && wordAt(b + p) == kCalledAtStart &&
-         b[p + 8] == kCalledAt[8] && b[p + 9] == kCalledAt[9] &&
-         digitBytes(wordAt(b + p + kSpeedOffset), kSpeedWidth).others == 0;
-}
-
-bool allAre(const char* from, const char* to, bool (*test)(char)) {
-  return std::all_of(from, to, test);
-}
-
-bool isSpace(char c) {
-  return c == ' ';
-}
 
 class QuickScan {
  public:
@@ -92,20 +54,12 @@ class QuickScan {
  private:
   bool takeFirstSkipItem(ByteSource& log);
   bool survey(bool atEnd);
-  bool surveyEnds(size_t from, size_t to, bool atEnd);
-  bool surveyEvents(size_t from, size_t to, bool atEnd);
-  bool surveyMark(size_t p, bool atEnd);
   void takeHeader(Single number, std::uint64_t at);
   void takeHeader(std::uint64_t field, std::uint64_t at);
   void meetTarget(std::uint64_t at);
   void showWhatTheSkipMet(bool skippedBefore);
   Single skipNumber();
   void report(size_t to);
-  std::optional<size_t> itemStart(size_t p) const;
-  bool surveyHash(size_t p, bool atEnd);
-  bool surveyAnyHash(size_t p, bool atEnd);
-  bool quoteMayBeginItem(size_t p) const;
-  bool speedMayRaise(size_t p, bool atEnd) const;
   // Where in the kept bytes the scan is known, an item boundary, with its state there.
   struct Beginning {
     size_t at;
@@ -131,15 +85,10 @@ class QuickScan {
   Single sysopSpeed_;
   LastReportWatch display_;
   KeptBlocks blocks_;
-  LogMarks marks_;
-  // Where the survey has come to, how far the last survey reached, and the end of the last word
-  // of marks that held an item end.
+  LogSurvey survey_;
+  // Where the survey has come to, and how far the last survey reached.
   std::uint64_t surveyed_ = 0;
   std::uint64_t surveyTo_ = 0;
-  std::uint64_t lastEnd_ = 0;
-  // Where an item is known to begin that nothing before it is surveyed for: the first byte
-  // surveyed, or where the scan item by item ended.
-  std::uint64_t knownStart_ = 0;
   // The state and window the run begins with, and the latest point of the log where the scan's
   // state is known, with that state: the first byte surveyed, the end of the scan item by item.
   ScanState startState_;
@@ -191,7 +140,7 @@ class QuickScan {
 
 QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& window) {
   QuickScanResult result;
-  if (!(std::fabs(sysopSpeed_) < kLargestSafeSpeed)) return result;
+  if (!(std::fabs(sysopSpeed_) < LogSurvey::kLargestSafeSpeed)) return result;
   skipNumber_ = state.visit.callerNumber;
   targetField_ = writtenNumber(target_.targetNumber);
   startState_ = state;
@@ -269,14 +218,7 @@ bool QuickScan::survey(bool atEnd) {
   shown_.beginBlock();
   skipBefore_ = {skipping(), skipNumber_, skipField_, lastSkipHeader_};
   Stretch& s = current();
-  std::memset(s.bytes.data() + s.size, ' ', LogMarks::kPadding);
-  if constexpr (scanLayers::kVectorMarks) {
-    marks_.mark(s.bytes.data(), s.size,
-                scanLayers::kWidestVectorUnit ? VectorUnit::kWidest : VectorUnit::kBaseline);
-  } else {
-    marks_.markPlainly(s.bytes.data(), s.size);
-  }
-  if (marks_.ctrlZ) {
+  if (survey_.mark(s).ctrlZ) {
     // The log ends at the Ctrl-Z, which the carried bytes do not hold.
     const void* ctrlZ =
         std::memchr(s.bytes.data() + s.carried, ByteSource::kCtrlZ, s.size - s.carried);
@@ -287,89 +229,18 @@ bool QuickScan::survey(bool atEnd) {
   // The last bytes are surveyed with the next block, which they look ahead into.
   const size_t to = atEnd ? s.size : std::max(from, s.size - std::min(s.size, kLookAhead));
   surveyTo_ = s.begin + to;
-  if (!surveyEnds(from, to, atEnd) || !surveyEvents(from, to, atEnd)) return false;
+  const auto take = [this](const SurveyedHeader& header) {
+    if (header.field != kNoField) {
+      takeHeader(header.field, header.at);
+    } else {
+      takeHeader(header.number, header.at);
+    }
+  };
+  if (!survey_.survey(s, from, to, atEnd, take)) return false;
   surveyed_ = s.begin + to;
   showWhatTheSkipMet(skipBefore_.skipping);
   report(to);
   return true;
-}
-
-// No item may come near the text limit. A word of marks without an item end is at most as far
-// from the last end before it as all the words without one in the bytes, and those before
-// them since the last end: where that is within the limit, as it is in a log of lines, only the
-// last end is looked for; else each word is measured.
-bool QuickScan::surveyEnds(size_t from, size_t to, bool atEnd) {
-  const Stretch& s = current();
-  const std::uint64_t* ends = marks_.ends.data();
-  const size_t first = from / 64;
-  const size_t words = (to + 63) / 64;
-  // The words of the whole block, a bound for those of the bytes.
-  const size_t without = marks_.wordsWithoutEnd;
-  const std::uint64_t start = s.begin + first * 64;
-  const std::uint64_t before = start - std::min(start, lastEnd_);
-  if (before + 64 * without > kLongestItem) {
-    for (size_t w = first; w < words; ++w) {
-      const std::uint64_t wordEnd = s.begin + w * 64 + 64;
-      if (ends[w] != 0) {
-        lastEnd_ = wordEnd;
-      } else if (wordEnd - std::min(wordEnd, lastEnd_) > kLongestItem) {
-        return false;
-      }
-    }
-  } else {
-    size_t last = words;
-    while (last > first && ends[last - 1] == 0) --last;
-    if (last > first) lastEnd_ = s.begin + last * 64;
-  }
-  const std::uint64_t end = s.begin + (atEnd ? s.size : to);
-  return end - std::min(end, lastEnd_) <= kLongestItem;
-}
-
-// The bytes the events stand for must settle what they may change. The lines the host writes
-// settle at once: a caller header that begins its line with "Caller #" and a number as the host
-// writes it, and a "called at " whose speed is digits and blanks; surveyMark settles every form.
-// The bench's rows "without host lines" show what it gains; with callgrind on its log of 64 MiB a
-// full scan takes 1.81 instructions a byte, 2.04 with surveyMark for every event.
-// Out of line: folded into the loop over the blocks, as the compiler may choose, it ran more
-// instructions a byte.
-__attribute__((noinline)) bool QuickScan::surveyEvents(size_t from, size_t to, bool atEnd) {
-  const Stretch& s = current();
-  const char* b = s.bytes.data();
-  const std::uint64_t* marks = marks_.events.data();
-  const size_t first = from / 64;
-  const size_t words = (to + 63) / 64;
-  for (size_t w = first; w < words; ++w) {
-    std::uint64_t events = marks[w];
-    if (events == 0) continue;
-    if (w == first) events &= ~std::uint64_t{0} << (from % 64);
-    for (; events != 0; events &= events - 1) {
-      const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
-      if (p >= to) return true;
-      if (scanLayers::kHostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
-        takeHeader(numberField(b + p + 1), s.begin + p);
-      } else if (!scanLayers::kHostLinesAtOnce || b[p] != 'c' || !isHostSpeed(b, p, s.size)) {
-        if (!surveyMark(p, atEnd)) return false;
-      }
-    }
-  }
-  return true;
-}
-
-bool QuickScan::surveyMark(size_t p, bool atEnd) {
-  const Stretch& s = current();
-  switch (s.bytes[p]) {
-    case '"':
-      return !quoteMayBeginItem(p);
-    case 'c':
-      return !speedMayRaise(p, atEnd);
-    case '#':
-      break;
-    default:
-      // A NUL or a lone line feed.
-      return false;
-  }
-  // Outside the skip a header's number may raise an error, and it is shown.
-  return surveyHash(p, atEnd);
 }
 
 // A header's number is shown by the scan after the skip's target, or, while the skip reads, by
@@ -458,104 +329,6 @@ void QuickScan::report(size_t to) {
   scanItems(bytes.substr(afterEnd(bytes, start), stop - afterEnd(bytes, start) + 1), sysopSpeed_,
             reportState_, reportWindow_, display_);
   display_.bringingUpToDate = false;
-}
-
-// Where the item holding the byte at p begins, when the bytes the survey looks back on tell it.
-std::optional<size_t> QuickScan::itemStart(size_t p) const {
-  const Stretch& s = current();
-  const size_t low = p > kLookBehind ? p - kLookBehind : 0;
-  const size_t end = lastMark(marks_.ends.data(), low, p);
-  if (end != p) return afterEnd(std::string_view(s.bytes.data(), s.size), end);
-  if (low == 0 && s.begin == knownStart_) return 0;
-  return std::nullopt;
-}
-
-// Takes the caller number of a header whose "#" stands at p; false when the marks do not settle
-// whether it is one or what its number is.
-bool QuickScan::surveyHash(size_t p, bool atEnd) {
-  const Stretch& s = current();
-  const char* b = s.bytes.data();
-  // The common header: an item that begins seven bytes before "#", with a plain number after.
-  if (p >= 8 && (b[p - 8] == '\n' || b[p - 8] == '\r' || b[p - 8] == ',') &&
-      !isLeadingBlank(b[p - kHashColumn]) &&
-      nextMark(marks_.ends.data(), p - kHashColumn, p) == p &&
-      p + 1 + kHeaderNumberWidth <= s.size && p + 9 <= s.bytes.size()) {
-    if (const std::uint64_t field = numberField(b + p + 1); isWrittenNumber(field)) {
-      takeHeader(field, s.begin + p);
-      return true;
-    }
-  }
-  return surveyAnyHash(p, atEnd);
-}
-
-bool QuickScan::surveyAnyHash(size_t p, bool atEnd) {
-  const Stretch& s = current();
-  const char* b = s.bytes.data();
-  const std::optional<size_t> start = itemStart(p);
-  if (!start) {
-    // The item began further back: "#" is in column 8 only if all between is blank.
-    const size_t low = p - std::min(p, kLookBehind);
-    return !(p < kHashColumn || allAre(b + low, b + p - kHashColumn, isLeadingBlank));
-  }
-  size_t first = *start;
-  while (first < p && isLeadingBlank(b[first])) ++first;
-  if (first + kHashColumn != p) return true;
-  const size_t end = nextMark(marks_.ends.data(), p, s.size);
-  std::string_view item;
-  if (end < s.size || atEnd) {
-    item = trimmedUnquoted(std::string_view(b + *start, end - *start));
-  } else {
-    // The item goes on past what is read: its trailing spaces reach into the number only if
-    // all the rest is spaces.
-    const size_t numberEnd = p + 1 + kHeaderNumberWidth;
-    if (allAre(b + numberEnd, b + s.size, isSpace)) return false;
-    item = std::string_view(b + first, numberEnd - first);
-  }
-  try {
-    if (const std::optional<Single> number = callerHeaderNumber(item)) {
-      takeHeader(*number, s.begin + p);
-    }
-    return true;
-  } catch (const NumberedError&) {
-    return false;
-  }
-}
-
-// A double quote that only spaces stand before in its item begins a quoted item.
-bool QuickScan::quoteMayBeginItem(size_t p) const {
-  const char* b = current().bytes.data();
-  const size_t from = itemStart(p).value_or(p - std::min(p, kLookBehind));
-  return allAre(b + from, b + p, isSpace);
-}
-
-// Whether the speed field of a "called at " at p may raise an error, in the scan or when its
-// visit is committed: any number but a plain one is left to the plain scan.
-bool QuickScan::speedMayRaise(size_t p, bool atEnd) const {
-  const Stretch& s = current();
-  const char* b = s.bytes.data();
-  if (p + kCalledAt.size() > s.size || std::string_view(b + p, kCalledAt.size()) != kCalledAt) {
-    return false;
-  }
-  const size_t fieldStart = p + kSpeedOffset;
-  const size_t fieldEnd = fieldStart + kSpeedWidth;
-  if (fieldStart >= s.size || cannotRaise(b, s.size, s.bytes.size(), fieldStart, kSpeedWidth)) {
-    return false;
-  }
-  size_t end = nextMark(marks_.ends.data(), p, s.size);
-  if (end == s.size && !atEnd) {
-    if (allAre(b + fieldEnd, b + s.size, isSpace)) return true;
-    end = fieldEnd;
-  } else {
-    while (end > p + kCalledAt.size() && b[end - 1] == ' ') --end;
-  }
-  if (fieldStart >= end) return false;
-  try {
-    const Single speed =
-        numericValue(std::string_view(b + fieldStart, std::min(end, fieldEnd) - fieldStart));
-    return !(std::fabs(speed) < kLargestSafeSpeed);
-  } catch (const NumberedError&) {
-    return true;
-  }
 }
 
 // Where the state of the scan is known in the kept bytes, when they hold it, with that state:
@@ -710,7 +483,8 @@ std::optional<size_t> QuickScan::boundaryBefore(const KeptBytes& kept, bool skip
   const size_t surveyedEnd = static_cast<size_t>(surveyed_ - kept.from);
   std::optional<size_t> known;
   if (skipped) {
-    if (knownStart_ >= kept.from) known = static_cast<size_t>(knownStart_ - kept.from);
+    const std::uint64_t knownStart = survey_.knownStart();
+    if (knownStart >= kept.from) known = static_cast<size_t>(knownStart - kept.from);
   } else if (const std::optional<Beginning> beginning = scanBeginning(kept)) {
     known = beginning->at;
   }
@@ -738,7 +512,8 @@ std::optional<Single> QuickScan::skipStateAt(std::uint64_t boundaryAt, ScanState
 // The survey takes the log again at the item after the last one read item by item, with the
 // bytes read past it, and nothing before it: the screen shows what it shows there.
 void QuickScan::takeTheLogBack(const ContinuedSource& items, std::uint64_t from) {
-  surveyed_ = lastEnd_ = knownStart_ = from + items.taken();
+  surveyed_ = from + items.taken();
+  survey_.startAt(surveyed_);
   blocks_.startAgainAt(surveyed_, items.untaken());
   shown_.clear();
 }

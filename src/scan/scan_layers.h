@@ -2,8 +2,9 @@
 
 // The layers of the quick scan that only make it faster, each on in the program. The bench
 // builds the program again with one of them forced off, by a definition of that build, and
-// prints what each gains beside the program and the scan item by item. Only quick_scan.cpp
-// reads them: the bench's build compiles that file again for each.
+// prints what each gains beside the program and the scan item by item. Only
+// log_survey.cpp and quick_scan.cpp read them (log_survey.h among them): the bench's build
+// compiles those two files again for each.
 namespace mosswick::scanLayers {
 
 // The survey's marks by the vector unit; off, one byte at a time.

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "base/number.h"
+#include "scan/kept_blocks.h"
+#include "scan/log_marks.h"
+#include "scan/number_fields.h"
+#include "scan/scan_layers.h"
+
+namespace mosswick {
+
+// A caller header the survey takes: its number as the host writes it (its field), or as read
+// (the field kNoField), and where its "#" stands.
+struct SurveyedHeader {
+  Single number;
+  std::uint64_t field;
+  std::uint64_t at;
+};
+
+// The survey of the log block by block, from the marks of each: whether its bytes hold only
+// what the scan of the log's last blocks settles, and the caller headers they hold, for the
+// skip and the screen. A double quote that begins an item, a NUL, a lone line feed, a number
+// that may raise an error or an item near the text limit are bytes it cannot settle.
+class LogSurvey {
+ public:
+  // An item this long, or near it, is left to the plain scan, which raises the text limit's
+  // error where the item stands.
+  static constexpr std::uint64_t kLongestItem = 32000;
+  // A local speed this large may overflow when a visit is committed.
+  static constexpr float kLargestSafeSpeed = 1e30f;
+
+  // Marks the stretch's bytes, after padding them for the vector pass.
+  const LogMarks& mark(Stretch& s);
+  // Surveys the bytes [from, to) of the stretch last marked, which the log ends with when atEnd,
+  // giving each caller header to take(header) in their order; false when it cannot settle them.
+  template <class TakeHeader>
+  bool survey(const Stretch& s, size_t from, size_t to, bool atEnd, TakeHeader&& take) {
+    return surveyEnds(s, from, to, atEnd) && surveyEvents(s, from, to, atEnd, take);
+  }
+  // An item begins at `at`, and nothing before it is surveyed.
+  void startAt(std::uint64_t at) { lastEnd_ = knownStart_ = at; }
+  // Where the survey last started: an item begins there.
+  std::uint64_t knownStart() const { return knownStart_; }
+
+ private:
+  // What a mark that is not the host's own line settles: whether it does, and the header it is.
+  struct Verdict {
+    bool settled = true;
+    std::optional<SurveyedHeader> header;
+  };
+
+  bool surveyEnds(const Stretch& s, size_t from, size_t to, bool atEnd);
+  template <class TakeHeader>
+  bool surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd, TakeHeader& take);
+  Verdict surveyMark(const Stretch& s, size_t p, bool atEnd) const;
+  Verdict surveyHash(const Stretch& s, size_t p, bool atEnd) const;
+  Verdict surveyAnyHash(const Stretch& s, size_t p, bool atEnd) const;
+  std::optional<size_t> itemStart(const Stretch& s, size_t p) const;
+  bool quoteMayBeginItem(const Stretch& s, size_t p) const;
+  bool speedMayRaise(const Stretch& s, size_t p, bool atEnd) const;
+
+  LogMarks marks_;
+  // The end of the last word of marks that held an item end.
+  std::uint64_t lastEnd_ = 0;
+  // Where an item is known to begin that nothing before it is surveyed for: the first byte
+  // surveyed, or where the scan item by item ended.
+  std::uint64_t knownStart_ = 0;
+};
+
+namespace surveyForms {
+
+constexpr std::string_view kCalledAt = "called at ";
+constexpr size_t kSpeedOffset = 47;
+constexpr size_t kSpeedWidth = 5;
+// The host's own header and name line, eight bytes at a time: the line end and "Caller " before a
+// header's "#", and the first eight bytes of "called at ".
+constexpr std::uint64_t kHostHeaderStart = wordOf("\nCaller ");
+constexpr std::uint64_t kCalledAtStart = wordOf(kCalledAt);
+
+// Whether the "#" at p of the `size` bytes read, padded as for the marks, begins the number of
+// a header in the host's own form.
+inline bool isHostHeader(const char* b, size_t p, size_t size) {
+  return p >= 8 && p + 1 + kHeaderNumberWidth <= size && wordAt(b + p - 8) == kHostHeaderStart &&
+         isWrittenNumber(numberField(b + p + 1));
+}
+
+// Whether the "c" at p begins no "called at ", or one whose speed field is in the bytes read
+// and holds digits and blanks alone.
+inline bool isNoSpeedOrHostSpeed(const char* b, size_t p, size_t size) {
+  if (wordAt(b + p) != kCalledAtStart) return true;
+  return p + kSpeedOffset + kSpeedWidth <= size && b[p + 8] == kCalledAt[8] &&
+         b[p + 9] == kCalledAt[9] &&
+         digitBytes(wordAt(b + p + kSpeedOffset), kSpeedWidth).others == 0;
+}
+
+}  // namespace surveyForms
+
+// The bytes the events stand for must settle what they may change. The lines the host writes
+// settle at once: a caller header that begins its line with "Caller #" and a number as the host
+// writes it, and a "called at " whose speed is digits and blanks, as does a "ca" that begins no
+// "called at "; surveyMark settles every form.
+// The bench's rows "without host lines" show what it gains; with callgrind on its log of 64 MiB a
+// full scan takes 1.79 instructions a byte, 2.44 with surveyMark for every event.
+template <class TakeHeader>
+bool LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd,
+                             TakeHeader& take) {
+  using surveyForms::isHostHeader;
+  using surveyForms::isNoSpeedOrHostSpeed;
+  const char* b = s.bytes.data();
+  const std::uint64_t* marks = marks_.events.data();
+  const size_t first = from / 64;
+  const size_t words = (to + 63) / 64;
+  for (size_t w = first; w < words; ++w) {
+    std::uint64_t events = marks[w];
+    if (events == 0) continue;
+    if (w == first) events &= ~std::uint64_t{0} << (from % 64);
+    for (; events != 0; events &= events - 1) {
+      const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
+      if (p >= to) return true;
+      if (scanLayers::kHostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
+        take(SurveyedHeader{0, numberField(b + p + 1), s.begin + p});
+      } else if (!scanLayers::kHostLinesAtOnce || b[p] != 'c' ||
+                 !isNoSpeedOrHostSpeed(b, p, s.size)) {
+        const Verdict verdict = surveyMark(s, p, atEnd);
+        if (!verdict.settled) return false;
+        if (verdict.header) take(*verdict.header);
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace mosswick
