@@ -20,7 +20,7 @@ namespace {
 // the item ends, and the NUL, "#" and double quote, each by one lookup of the byte's low half;
 // the SSE2 one compares with each in turn. The bench's rows "without AVX2" (SSE2) and "without
 // vector marks" (one byte at a time) show what they gain; with callgrind on its log of 64 MiB a
-// full scan takes 1.81 instructions a byte, 3.38 without AVX2 and 33 one byte at a time.
+// full scan takes 1.79 instructions a byte, 3.36 without AVX2 and 33 one byte at a time.
 struct SurveyBits {
   std::uint64_t ends;
   std::uint64_t events;

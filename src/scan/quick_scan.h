@@ -43,7 +43,7 @@ struct QuickScanResult {
 //
 // The bench prints what it gains over the scan item by item, beside its rows of a log with a
 // NUL or a quoted item, which is read once as a clean one is. With callgrind on the bench's log
-// of 64 MiB: a full scan takes 1.81 instructions a byte, 11.5 item by item; a resume run 1.64,
+// of 64 MiB: a full scan takes 1.79 instructions a byte, 11.5 item by item; a resume run 1.62,
 // 5.9 item by item.
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
                           ScanState& state, CallerWindow& window, ScanDisplay& display);
