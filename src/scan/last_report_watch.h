@@ -1,9 +1,6 @@
 #pragma once
 
-#include <string_view>
-
-#include "base/number.h"
-#include "scan/scan_display.h"
+#include "scan/passing_display.h"
 
 namespace mosswick {
 
@@ -11,45 +8,15 @@ namespace mosswick {
 // bytes that only brings the display up to date: that scan's first state is not the log's, so
 // it may show a date the plain scan does not show there, and the cursor stands where the last
 // report left it.
-class LastReportWatch : public ScanDisplay {
+class LastReportWatch : public PassingDisplay {
  public:
-  explicit LastReportWatch(ScanDisplay& display) : display_(display) {}
-  void showStartInfo(std::string_view date) override {
-    note();
-    display_.showStartInfo(date);
-  }
-  void showCallerNumber(Single number) override {
-    note();
-    display_.showCallerNumber(number);
-  }
-  void showLastDate(std::string_view date) override {
-    note();
-    display_.showLastDate(date);
-  }
-  void showSkipProgress() override {
-    note();
-    display_.showSkipProgress();
-  }
-  void showSearchNumber(Single number) override {
-    note();
-    display_.showSearchNumber(number);
-  }
-  void clearActivityLine() override {
-    note();
-    display_.clearActivityLine();
-  }
-  void startAgain() override {
-    note();
-    display_.startAgain();
-  }
+  using PassingDisplay::PassingDisplay;
 
   bool bringingUpToDate = false;
   bool lastBroughtUpToDate = false;
 
  private:
-  void note() { lastBroughtUpToDate = bringingUpToDate; }
-
-  ScanDisplay& display_;
+  void noteReport() override { lastBroughtUpToDate = bringingUpToDate; }
 };
 
 }  // namespace mosswick

@@ -34,9 +34,10 @@ bool isSpace(char c) {
 
 const LogMarks& LogSurvey::mark(Stretch& s) {
   std::memset(s.bytes.data() + s.size, ' ', LogMarks::kPadding);
-  if constexpr (scanLayers::kVectorMarks) {
-    marks_.mark(s.bytes.data(), s.size,
-                scanLayers::kWidestVectorUnit ? VectorUnit::kWidest : VectorUnit::kBaseline);
+  if constexpr (scanLayers::isOn(scanLayers::Layer::kVectorMarks)) {
+    marks_.mark(
+        s.bytes.data(), s.size,
+        scanLayers::isOn(scanLayers::Layer::kAvx2) ? VectorUnit::kWidest : VectorUnit::kBaseline);
   } else {
     marks_.markPlainly(s.bytes.data(), s.size);
   }

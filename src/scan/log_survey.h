@@ -110,6 +110,7 @@ bool LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEn
                              TakeHeader& take) {
   using surveyForms::isHostHeader;
   using surveyForms::isNoSpeedOrHostSpeed;
+  constexpr bool hostLinesAtOnce = scanLayers::isOn(scanLayers::Layer::kHostLines);
   const char* b = s.bytes.data();
   const std::uint64_t* marks = marks_.events.data();
   const size_t first = from / 64;
@@ -121,10 +122,9 @@ bool LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEn
     for (; events != 0; events &= events - 1) {
       const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
       if (p >= to) return true;
-      if (scanLayers::kHostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
+      if (hostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
         take(SurveyedHeader{0, numberField(b + p + 1), s.begin + p});
-      } else if (!scanLayers::kHostLinesAtOnce || b[p] != 'c' ||
-                 !isNoSpeedOrHostSpeed(b, p, s.size)) {
+      } else if (!hostLinesAtOnce || b[p] != 'c' || !isNoSpeedOrHostSpeed(b, p, s.size)) {
         const Verdict verdict = surveyMark(s, p, atEnd);
         if (!verdict.settled) return false;
         if (verdict.header) take(*verdict.header);

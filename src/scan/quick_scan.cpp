@@ -1,7 +1,6 @@
 #include "scan/quick_scan.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -267,7 +266,7 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
 // gains; with callgrind on its log of 64 MiB a full scan takes 1.79 instructions a byte, 2.69
 // with each header's number read and its text made.
 inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
-  if constexpr (!scanLayers::kNumberFields) {
+  if constexpr (!scanLayers::isOn(scanLayers::Layer::kNumberFields)) {
     takeHeader(valueOfWrittenNumber(field), at);
     return;
   }
