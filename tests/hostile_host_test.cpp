@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/config_files.h"
+#include "support/directory_lock.h"
 #include "support/files.h"
 #include "support/log_builder.h"
 #include "support/program_fixture.h"
@@ -26,6 +27,7 @@ namespace mosswick {
 namespace {
 
 using testing::crlf;
+using testing::DirectoryLock;
 using testing::LogBuilder;
 using testing::ProgramTest;
 using testing::readFile;
@@ -220,25 +222,8 @@ TEST_F(HostileHostTest, AFileSizeLimitIsADiskFullAlsoWhenTheReportCannotBeWritte
   }
 }
 
-// Holds the lock that a run takes on its work directory.
-class WorkDirectoryLock {
- public:
-  explicit WorkDirectoryLock(const std::filesystem::path& work)
-      : fd_(::open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    ::flock(fd_, LOCK_EX);
-  }
-  ~WorkDirectoryLock() { release(); }
-  void release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
 TEST_F(HostileHostTest, ARunWaitsWhileAnotherHoldsTheBoardAndThenRunsNormally) {
-  WorkDirectoryLock other(work());
+  DirectoryLock other(work());
   const pid_t program = startProgramOn(drive.path());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   int status = 0;

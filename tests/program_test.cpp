@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -105,11 +106,21 @@ TEST_F(ProgramTest, EveryFatalErrorNamesItsFileAndCause) {
                                "/SF/DISPLAY/BULLET1.BBS): not a regular file\n");
   const std::string missing = host + "/nowhere";
   result = runProgramOn(missing, "2>&1 >/dev/null");
-  EXPECT_EQ(result.status, 76);
-  EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + missing +
-                               "/SF/WORK/MOSSWICK.CFG): drive C: is " + missing +
-                               ", which is not a directory; set MOSSWICK_DRIVE_C to the folder "
-                               "of the board's drive C:\n");
+  const std::string why = "drive C: is " + missing +
+                          ", which is not a directory; set MOSSWICK_DRIVE_C to the folder of the "
+                          "board's drive C:";
+  // Root learns whose rights to take from the work folder, so without one it does nothing.
+  if (::geteuid() == 0) {
+    EXPECT_EQ(result.status, 70);
+    EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK (" + missing +
+                                 "/SF/WORK): a run as root cannot open the work folder to learn "
+                                 "whose it is (" +
+                                 why + "); nothing was touched\n");
+  } else {
+    EXPECT_EQ(result.status, 76);
+    EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + missing +
+                                 "/SF/WORK/MOSSWICK.CFG): " + why + "\n");
+  }
 }
 
 // Arguments it does not take are refused with the usage before anything is read or written.

@@ -4,11 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <thread>
 
-#include "host/board_owner.h"
 #include "support/config_files.h"
+#include "support/directory_lock.h"
 #include "support/files.h"
 #include "support/log_builder.h"
 #include "support/program_fixture.h"
@@ -27,27 +32,6 @@ using testing::TemporaryDirectory;
 using testing::valuesFile;
 using testing::waitForProgram;
 using testing::writeFile;
-
-TEST(BoardRightsTest, RootTakesTheOwnersRightsKeepsItsOwnOrRefuses) {
-  struct Case {
-    unsigned runUser;
-    unsigned owner;
-    unsigned mode;
-    BoardRights rights;
-  };
-  const Case cases[] = {
-      {1000, 1000, 0755, BoardRights::kKeep},    {1000, 0, 0777, BoardRights::kKeep},
-      {0, 1000, 0755, BoardRights::kTakeOwners}, {0, 1000, 0777, BoardRights::kTakeOwners},
-      {0, 0, 0755, BoardRights::kKeep},          {0, 0, 0700, BoardRights::kKeep},
-      {0, 0, 0775, BoardRights::kRefuse},        {0, 0, 0757, BoardRights::kRefuse},
-      {0, 0, 0777, BoardRights::kRefuse},        {0, 0, 01777, BoardRights::kKeep},
-      {0, 0, 01775, BoardRights::kKeep},         {0, 0, 02775, BoardRights::kRefuse},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.runUser << " " << c.owner << " " << std::oct << c.mode);
-    EXPECT_EQ(boardRights(c.runUser, c.owner, c.mode), c.rights);
-  }
-}
 
 // A user the system does not know, who owns the board's drive; the tests run as root.
 constexpr uid_t kBoardUser = 54321;
@@ -192,7 +176,8 @@ TEST_F(RunAsRootTest, AWorkDirectoryOfRootsThatOthersMayWriteIsRefusedUntouched)
     unsigned mode;
     int status;
   };
-  for (const Case& c : {Case{0777, 70}, Case{0775, 70}, Case{01777, 0}, Case{0755, 0}}) {
+  for (const Case& c :
+       {Case{0777, 70}, Case{0775, 70}, Case{01777, 70}, Case{01775, 70}, Case{0755, 0}}) {
     SCOPED_TRACE(::testing::Message() << std::oct << c.mode);
     std::filesystem::remove(work() / "MOSSWICK.CFG");
     ASSERT_EQ(::chmod(work().c_str(), c.mode), 0);
@@ -204,6 +189,197 @@ TEST_F(RunAsRootTest, AWorkDirectoryOfRootsThatOthersMayWriteIsRefusedUntouched)
       EXPECT_EQ(result.output.substr(0, 19), "\r\nPermission denied");
     }
     std::filesystem::remove(display() / "BULLET1.BBS");
+  }
+}
+
+// What root keeps beside a board: its own folder and files, as they are before a run.
+std::map<std::string, std::string> contentsOf(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    contents[entry.path().string()] = entry.is_regular_file() ? readFile(entry.path()) : "";
+  }
+  return contents;
+}
+
+// Boards on which a run as root could act with more than its owner's rights: each is refused
+// with error 70 and a line naming the DOS path, the host path and the folder that failed, and
+// nothing of root's is read, written or shown, nor are the board's bulletins replaced.
+TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
+  const std::string secret = "ROOTS OWN CALLER";
+  struct Case {
+    const char* board;
+    std::function<void()> plant;
+    // What the line names: the folder that failed, and why.
+    std::function<std::string()> failing;
+  };
+  const auto userOwnsDrive = [this] {
+    return drive.path().string() + " belongs to user " + std::to_string(kBoardUser);
+  };
+  const auto configWith = [](const std::string& work, const std::string& display) {
+    return crlf({"My Board", work, display, "9600", "BULLET1.BBS", "BULLET1.CLR", "0"});
+  };
+  const Case cases[] = {
+      {"the work folder a link of the board's user to a root-only folder",
+       [&] {
+         std::filesystem::remove_all(work());
+         std::filesystem::create_symlink(rootsOwn.path(), work());
+         giveDriveToTheBoard();
+       },
+       userOwnsDrive},
+      {"a root-owned work folder whose display folder the board's user linked elsewhere",
+       [&] {
+         std::filesystem::remove_all(display());
+         std::filesystem::create_symlink(rootsOwn.path(), display());
+         giveDriveToTheBoard();
+         ASSERT_EQ(::chown(work().c_str(), 0, 0), 0);
+       },
+       userOwnsDrive},
+      {"a root-owned sticky work folder that anyone may write, with a planted configuration",
+       [&] {
+         std::filesystem::create_symlink(rootsOwn.path(), work() / "evil");
+         writeFile(work() / "MOSSWICK.CFG", configWith("C:\\SF\\WORK", "C:\\SF\\WORK\\evil"));
+         ASSERT_EQ(::chmod(work().c_str(), 01777), 0);
+       },
+       [&] { return work().string() + " may be written by users other than root"; }},
+      {"a work folder of a user the system does not know, whose group is root's",
+       [&] {
+         std::filesystem::create_directory(drive.path() / "GROUP");
+         ASSERT_EQ(::chmod((drive.path() / "GROUP").c_str(), 0770), 0);
+         writeFile(work() / "MOSSWICK.CFG", configWith("C:\\SF\\WORK", "C:\\GROUP"));
+         giveDriveToTheBoard();
+         for (const auto& folder : {drive.path(), drive.path() / "SF", work()}) {
+           ASSERT_EQ(::chown(folder.c_str(), kBoardUser, 0), 0);
+         }
+         ASSERT_EQ(::chown((drive.path() / "GROUP").c_str(), 0, 0), 0);
+       },
+       [] { return std::string("is not known to the system and its group is root's"); }},
+      {"a root-owned board whose log lies in a folder others may write",
+       [&] {
+         std::filesystem::create_directory(drive.path() / "PUB");
+         ASSERT_EQ(::chmod((drive.path() / "PUB").c_str(), 0777), 0);
+         std::filesystem::create_symlink(rootsOwn.path() / "CALLERS.LOG",
+                                         drive.path() / "PUB/CALLERS.LOG");
+         writeFile(work() / "MOSSWICK.CFG", configWith("C:\\PUB", "C:\\SF\\DISPLAY"));
+       },
+       [&] {
+         return "C:\\PUB\\CALLERS.LOG (" + (drive.path() / "PUB/CALLERS.LOG").string() + "): " +
+                "a run as root opens names only in folders that nobody but root can change, and " +
+                (drive.path() / "PUB").string() + " may be written by users other than root";
+       }},
+      {"a root-owned board whose display folder is a user's",
+       [&] {
+         writeFile(work() / "MOSSWICK.CFG", configWith("C:\\SF\\WORK", "C:\\SF\\DISPLAY"));
+         ASSERT_EQ(::chown(display().c_str(), kBoardUser, kBoardGroup), 0);
+       },
+       [&] {
+         return "C:\\SF\\DISPLAY\\BULLET1.BBS (" + (display() / "BULLET1.BBS").string() + "): " +
+                "a run as root opens names only in folders that nobody but root can change, and " +
+                display().string() + " belongs to user " + std::to_string(kBoardUser);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board);
+    std::filesystem::remove_all(drive.path());
+    std::filesystem::create_directories(work());
+    std::filesystem::create_directories(display());
+    ASSERT_EQ(::chmod(drive.path().c_str(), 0755), 0);
+    std::filesystem::remove_all(rootsOwn.path());
+    std::filesystem::create_directory(rootsOwn.path());
+    rootsFile("CALLERS.LOG", LogBuilder().opening().visit(7, secret).bytes());
+    std::filesystem::permissions(rootsOwn.path(), std::filesystem::perms(0700));
+    writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+    writeFile(display() / "BULLET1.BBS", "good bulletin");
+    c.plant();
+    const auto rootsBefore = contentsOf(rootsOwn.path());
+    const std::string configBefore =
+        std::filesystem::exists(work() / "MOSSWICK.CFG") ? config() : "";
+    const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+    EXPECT_EQ(result.status, 70);
+    EXPECT_NE(result.output.find("mosswick: C:\\"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(c.failing()), std::string::npos) << result.output;
+    EXPECT_EQ(contentsOf(rootsOwn.path()), rootsBefore);
+    EXPECT_FALSE(driveHolds(secret));
+    if (!std::filesystem::is_symlink(display())) {
+      EXPECT_EQ(readFile(display() / "BULLET1.BBS"), "good bulletin");
+      EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.CLR"));
+    }
+    if (!std::filesystem::is_symlink(work())) {
+      EXPECT_EQ(std::filesystem::exists(work() / "MOSSWICK.CFG") ? config() : "", configBefore);
+    }
+  }
+}
+
+// Root's own links are followed where nobody else can change them: a board kept elsewhere.
+TEST_F(RunAsRootTest, ARootOwnedBoardFollowsRootsOwnLinks) {
+  const TemporaryDirectory elsewhere;
+  ASSERT_EQ(::chmod(elsewhere.path().c_str(), 0755), 0);
+  writeFile(elsewhere.path() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  std::filesystem::remove_all(work());
+  std::filesystem::create_symlink(elsewhere.path(), work());
+  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
+  EXPECT_EQ(readFile(elsewhere.path() / "MOSSWICK.CFG"), valuesFile(" 2 "));
+  EXPECT_NE(plain().find("ALICE"), std::string::npos);
+}
+
+// A board user who flips the work folder between a dangling link and its own folder while
+// runs go on never gets a file of root's: each run takes the user's rights or is refused.
+TEST_F(RunAsRootTest, AWorkFolderFlippedWhileRunsGoOnNeverGetsRootsFiles) {
+  const auto folder = drive.path() / "SF/REAL";
+  std::filesystem::rename(work(), folder);
+  std::filesystem::create_symlink("REAL", work());
+  giveDriveToTheBoard();
+  std::atomic<bool> flipping{true};
+  std::thread flipper([&] {
+    const auto spare = drive.path() / "SF/flip";
+    for (bool dangling = true; flipping; dangling = !dangling) {
+      std::filesystem::remove(spare);
+      std::filesystem::create_symlink(dangling ? "NOWHERE" : "REAL", spare);
+      ::lchown(spare.c_str(), kBoardUser, kBoardGroup);
+      std::filesystem::rename(spare, work());
+    }
+  });
+  int refused = 0;
+  for (int run = 0; run < 200; ++run) {
+    const int status = runProgramOn(drive.path(), "2>/dev/null").status;
+    // Refused as root, or run as the user, who may meet the dangling link later (76).
+    EXPECT_TRUE(status == 0 || status == 70 || status == 76) << status;
+    refused += status == 70;
+  }
+  flipping = false;
+  flipper.join();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.path())) {
+    EXPECT_NE(statOf(entry.path()).st_uid, 0u) << entry.path();
+  }
+  EXPECT_GT(refused, 0);
+}
+
+// A run that waits for its turn decides on the folder it opened: a work folder swapped for
+// another while it waits is refused, and a root-owned work folder in a folder of the board's
+// user is refused at once, before any wait.
+TEST_F(RunAsRootTest, AWorkFolderSwappedWhileTheRunWaitsForItsTurnIsRefused) {
+  for (const bool rootsWork : {false, true}) {
+    SCOPED_TRACE(rootsWork ? "root's work folder" : "the user's work folder");
+    std::filesystem::remove_all(drive.path() / "SF");
+    std::filesystem::create_directories(work());
+    std::filesystem::create_directories(display());
+    giveDriveToTheBoard();
+    if (rootsWork) ASSERT_EQ(::chown(work().c_str(), 0, 0), 0);
+    const auto swapped = drive.path() / "SF/OTHER";
+    std::filesystem::create_directory(swapped);
+    std::filesystem::create_symlink(rootsOwn.path(), swapped / "evil");
+    writeFile(swapped / "MOSSWICK.CFG", crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\WORK\\evil",
+                                              "9600", "BULLET1.BBS", "BULLET1.CLR", "0"}));
+    ASSERT_EQ(::lchown(swapped.c_str(), kBoardUser, kBoardGroup), 0);
+    const auto rootsBefore = contentsOf(rootsOwn.path());
+    testing::DirectoryLock held(work());
+    const pid_t program = startProgramOn(drive.path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::filesystem::rename(work(), drive.path() / "SF/GONE");
+    std::filesystem::rename(swapped, work());
+    held.release();
+    EXPECT_EQ(waitForProgram(program), 70);
+    EXPECT_EQ(contentsOf(rootsOwn.path()), rootsBefore);
+    EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
   }
 }
 

@@ -6,6 +6,15 @@ void raiseError(int code, Operation operation, std::string detail, std::string h
   throw NumberedError(code, operation, std::move(detail), std::move(hostPath));
 }
 
+void refuseTheRun(int code, Operation operation, std::string detail) {
+  throw NumberedError(code, operation, std::move(detail), {}, Handling::kEndsTheRun);
+}
+
+void raiseAgain(const NumberedError& error, std::string detail, std::string hostPath) {
+  throw NumberedError(error.code(), error.operation(), std::move(detail), std::move(hostPath),
+                      error.endsTheRun() ? Handling::kEndsTheRun : Handling::kByThePhase);
+}
+
 std::string_view errorMessage(int code) {
   switch (code) {
     case kIllegalFunctionCall:

@@ -44,30 +44,47 @@ enum class Operation : std::uint16_t {
   kScreen = 0x0301,
 };
 
+// Whether a phase's handler may take the error: every error, except the refusal of a file
+// that the run must not act on at all (a run as root meeting names others could change). That
+// one ends the run with the fatal report wherever it comes, so that no handler turns it into a
+// missing file: no defaults replace the settings, no empty bulletins replace good ones.
+enum class Handling { kByThePhase, kEndsTheRun };
+
 // The one error type of the program: a numbered error on its way to the phase that handles it,
 // with what the sysop should be told of it where the number alone would not say (or nothing),
 // and the host's name of the file it concerns where the host named one (or nothing).
 class NumberedError {
  public:
-  NumberedError(int code, Operation operation, std::string detail = {}, std::string hostPath = {})
+  NumberedError(int code, Operation operation, std::string detail = {}, std::string hostPath = {},
+                Handling handling = Handling::kByThePhase)
       : code_(code),
         operation_(operation),
         detail_(std::move(detail)),
-        hostPath_(std::move(hostPath)) {}
+        hostPath_(std::move(hostPath)),
+        handling_(handling) {}
   int code() const { return code_; }
   Operation operation() const { return operation_; }
   const std::string& detail() const { return detail_; }
   const std::string& hostPath() const { return hostPath_; }
+  bool endsTheRun() const { return handling_ == Handling::kEndsTheRun; }
 
  private:
   int code_;
   Operation operation_;
   std::string detail_;
   std::string hostPath_;
+  Handling handling_;
 };
 
 // Raises the numbered error; control never comes back.
 [[noreturn]] void raiseError(int code, Operation operation, std::string detail = {},
+                             std::string hostPath = {});
+
+// Raises a refusal that no phase's handler takes: the run ends with the fatal report.
+[[noreturn]] void refuseTheRun(int code, Operation operation, std::string detail);
+
+// Raises the error again with another description and host path, handled as it was.
+[[noreturn]] void raiseAgain(const NumberedError& error, std::string detail,
                              std::string hostPath = {});
 
 // The fixed message of an error code, "Unprintable error" for a code without one.

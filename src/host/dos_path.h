@@ -6,6 +6,10 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "host/dos_path_components.h"
+#ifndef _WIN32
+#include "host/open_folder.h"
+#endif
 
 namespace mosswick {
 
@@ -20,5 +24,19 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const std::st
 // that is missing or is a file. A refusal is raised as an error of the operation given.
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation);
+
+#ifndef _WIN32
+// Where a DOS path leads by the same rules, walked on opened folders: the folder its last name
+// is in, and that name as found there.
+DosPlace<OpenFolder> placeDosPath(std::string_view dosPath, const EnvironmentLookup& environment,
+                                  Operation operation);
+
+// The folder a DOS path names, opened (kPathNotFound when there is none).
+OpenFolder openDosFolder(std::string_view dosPath, const EnvironmentLookup& environment,
+                         Operation operation);
+
+// The host path of a place, for the sysop.
+std::string hostPathOf(const DosPlace<OpenFolder>& place);
+#endif
 
 }  // namespace mosswick

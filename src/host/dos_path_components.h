@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,17 +44,28 @@ inline std::string driveVariable(char letter) {
   return std::string("MOSSWICK_DRIVE_") + upperAscii(letter);
 }
 
-// The host path of a DOS path by the rules both platforms keep: drive L: is rootOf(L), a path
-// that begins with a separator is on drive C:, any other starts at the current directory; each
-// name is joined on by `resolve`, and a directory on the way that `isDirectory` denies is
+// Where a DOS path leads: the folder its last name is in, and that name as the host has it;
+// the name is empty when the path ends at a folder ("C:\\", "C:\\SF\\..").
+template <class Place>
+struct DosPlace {
+  Place folder;
+  std::string name;
+};
+
+// Walks a DOS path by the rules both platforms keep: drive L: is walker.rootOf(L), a path that
+// begins with a separator is on drive C:, any other starts at the current directory
+// (walker.rootOf(0)); the root is opened by walker.openRoot and each folder on the way by
+// walker.enter, either giving nothing where there is no directory to enter, which is
 // kPathNotFound. "." stays and ".." goes back one directory, never above where the path
 // starts: a path never leaves its drive, and ".." at the drive's root is a missing directory,
-// kPathNotFound. The platforms differ in the roots and in how a name is found. A refusal says
-// why, and names the host path that the DOS path would have.
-template <class RootOf, class Resolve, class IsDirectory>
-std::string walkDosPath(std::string_view dosPath, RootOf rootOf, Resolve resolve,
-                        IsDirectory isDirectory, Operation operation) {
-  std::vector<std::string> walked{"."};
+// kPathNotFound. The last name is found by walker.nameIn. The platforms differ in the roots,
+// in how a name is found and in what a place holds. A refusal, the walk's own or the walker's,
+// says why and names the host path that the DOS path would have (walker.pathIn joins a name
+// as written, walker.pathOf gives a place's path).
+template <class Walker>
+auto walkDosPath(std::string_view dosPath, Walker& walker, Operation operation)
+    -> DosPlace<typename decltype(walker.openRoot(std::string()))::value_type> {
+  using Place = typename decltype(walker.openRoot(std::string()))::value_type;
   char letter = 0;
   if (hasDriveLetter(dosPath)) {
     letter = upperAscii(dosPath[0]);
@@ -61,33 +73,62 @@ std::string walkDosPath(std::string_view dosPath, RootOf rootOf, Resolve resolve
   } else if (!dosPath.empty() && isSeparator(dosPath.front())) {
     letter = 'C';
   }
-  if (letter != 0) walked.front() = rootOf(letter);
+  const std::string root = walker.rootOf(letter);
   const std::vector<std::string_view> components = componentsOf(dosPath);
-  // The host path as written from component `from` on, for the message of a refusal there.
-  const auto refuse = [&](size_t from, const std::string& why) {
-    std::string path = walked.back();
-    for (size_t i = from; i < components.size(); ++i) path = resolve(path, components[i]);
-    raiseError(kPathNotFound, operation, why, path);
+  // The host path as written from component `from` on, after the path `reached`.
+  const auto pathFrom = [&](std::string path, size_t from) {
+    for (size_t i = from; i < components.size(); ++i) path = walker.pathIn(path, components[i]);
+    return path;
   };
-  if (!isDirectory(walked.front())) {
-    if (letter == 0) refuse(0, "the current directory is gone");
-    refuse(0, std::string("drive ") + letter + ": is " + walked.front() +
-                  ", which is not a directory; set " + driveVariable(letter) +
-                  " to the folder of the board's drive " + letter + ":");
+  const auto refuse = [&](const std::string& reached, size_t from, const std::string& why) {
+    raiseError(kPathNotFound, operation, why, pathFrom(reached, from));
+  };
+  // A refusal of the walker's own gets the path too, where it gave none.
+  const auto step = [&](const std::string& reached, size_t from, auto open) {
+    try {
+      return open();
+    } catch (const NumberedError& error) {
+      if (!error.hostPath().empty()) throw;
+      raiseAgain(error, error.detail(), pathFrom(reached, from));
+    }
+  };
+  std::vector<Place> walked;
+  {
+    auto opened = step(root, 0, [&] { return walker.openRoot(root); });
+    if (!opened) {
+      if (letter == 0) refuse(root, 0, "the current directory is gone");
+      refuse(root, 0,
+             std::string("drive ") + letter + ": is " + root + ", which is not a directory; set " +
+                 driveVariable(letter) + " to the folder of the board's drive " + letter + ":");
+    }
+    walked.push_back(std::move(*opened));
   }
+  DosPlace<Place> place{};
   for (size_t i = 0; i < components.size(); ++i) {
-    if (components[i] == ".") continue;
-    if (components[i] == "..") {
-      if (walked.size() == 1) refuse(i + 1, "\"..\" climbs above the root of the drive");
+    const std::string_view component = components[i];
+    const bool last = i + 1 == components.size();
+    if (component == ".") continue;
+    if (component == "..") {
+      if (walked.size() == 1) {
+        refuse(walker.pathOf(walked.back()), i + 1, "\"..\" climbs above the root of the drive");
+      }
       walked.pop_back();
       continue;
     }
-    walked.push_back(resolve(walked.back(), components[i]));
-    if (i + 1 < components.size() && !isDirectory(walked.back())) {
-      refuse(i + 1, "there is no directory " + walked.back());
+    const std::string reached = walker.pathOf(walked.back());
+    if (last) {
+      place.name = step(reached, i, [&] { return walker.nameIn(walked.back(), component); });
+      break;
     }
+    auto entered = step(reached, i, [&] { return walker.enter(walked.back(), component); });
+    if (!entered) {
+      const std::string failed = walker.pathIn(reached, walker.nameIn(walked.back(), component));
+      refuse(failed, i + 1, "there is no directory " + failed);
+    }
+    walked.push_back(std::move(*entered));
   }
-  return walked.back();
+  place.folder = std::move(walked.back());
+  return place;
 }
 
 }  // namespace mosswick

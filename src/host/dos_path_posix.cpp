@@ -1,58 +1,9 @@
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include "base/error.h"
 #include "host/dos_path.h"
 #include "host/dos_path_components.h"
 
 namespace mosswick {
 namespace {
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  }
-  return true;
-}
-
-bool isDirectory(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool exists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-// The entry of directory that matches name ignoring case, the first in byte order.
-std::optional<std::string> caseInsensitiveMatch(const std::string& directory,
-                                                std::string_view name) {
-  DIR* listing = ::opendir(directory.c_str());
-  if (listing == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  while (const dirent* entry = ::readdir(listing)) {
-    const std::string_view candidate = entry->d_name;
-    if (equalIgnoringCase(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
-    }
-  }
-  ::closedir(listing);
-  return best;
-}
-
-std::string child(const std::string& directory, std::string_view name) {
-  if (directory.empty() || directory.back() == '/') return directory + std::string(name);
-  return directory + "/" + std::string(name);
-}
-
-std::string resolveComponent(const std::string& directory, std::string_view name) {
-  std::string exact = child(directory, name);
-  if (exists(exact)) return exact;
-  if (auto match = caseInsensitiveMatch(directory, name)) return child(directory, *match);
-  return exact;
-}
 
 // The host directory that stands for a drive letter.
 std::string driveRoot(char letter, const EnvironmentLookup& environment, Operation operation) {
@@ -66,13 +17,55 @@ std::string driveRoot(char letter, const EnvironmentLookup& environment, Operati
                  " to the folder of the board's drive " + drive + ":");
 }
 
+// The walk over opened folders: each name is found in the folder's own listing, ignoring
+// ASCII case where it is not there exactly, and each folder is entered through the one before.
+struct OpenFolderWalker {
+  const EnvironmentLookup& environment;
+  Operation operation;
+
+  std::string rootOf(char letter) const {
+    return letter == 0 ? std::string(".") : driveRoot(letter, environment, operation);
+  }
+  static std::optional<OpenFolder> openRoot(const std::string& root) {
+    return openHostFolder(root);
+  }
+  static std::optional<OpenFolder> enter(const OpenFolder& folder, std::string_view name) {
+    return openFolderIn(folder, entryFor(folder, name));
+  }
+  static std::string nameIn(const OpenFolder& folder, std::string_view name) {
+    return entryFor(folder, name);
+  }
+  static std::string pathOf(const OpenFolder& folder) { return folder.path(); }
+  static std::string pathIn(const std::string& path, std::string_view name) {
+    return pathInFolder(path, name);
+  }
+};
+
 }  // namespace
+
+DosPlace<OpenFolder> placeDosPath(std::string_view dosPath, const EnvironmentLookup& environment,
+                                  Operation operation) {
+  OpenFolderWalker walker{environment, operation};
+  return walkDosPath(dosPath, walker, operation);
+}
+
+OpenFolder openDosFolder(std::string_view dosPath, const EnvironmentLookup& environment,
+                         Operation operation) {
+  DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, operation);
+  if (place.name.empty()) return std::move(place.folder);
+  const std::string path = pathInFolder(place.folder.path(), place.name);
+  std::optional<OpenFolder> folder = openFolderIn(place.folder, place.name);
+  if (!folder) raiseError(kPathNotFound, operation, "there is no directory " + path, path);
+  return std::move(*folder);
+}
+
+std::string hostPathOf(const DosPlace<OpenFolder>& place) {
+  return place.name.empty() ? place.folder.path() : pathInFolder(place.folder.path(), place.name);
+}
 
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {
-  return walkDosPath(
-      dosPath, [&](char letter) { return driveRoot(letter, environment, operation); },
-      resolveComponent, isDirectory, operation);
+  return hostPathOf(placeDosPath(dosPath, environment, operation));
 }
 
 }  // namespace mosswick

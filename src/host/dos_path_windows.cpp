@@ -49,15 +49,37 @@ std::string withLongPrefix(const std::string& path) {
   return utf8Text(L"\\\\?\\" + full);
 }
 
+// The walk over folder paths: Windows matches names ignoring case itself, so each name is taken
+// as written, and a folder is its path.
+struct FolderPathWalker {
+  const EnvironmentLookup& environment;
+
+  std::string rootOf(char letter) const {
+    return letter == 0 ? std::string(".") : driveRoot(letter, environment);
+  }
+  static std::optional<std::string> openRoot(const std::string& root) { return folderAt(root); }
+  static std::optional<std::string> enter(const std::string& folder, std::string_view name) {
+    return folderAt(child(folder, name));
+  }
+  static std::string nameIn(const std::string&, std::string_view name) { return std::string(name); }
+  static std::string pathOf(const std::string& folder) { return folder; }
+  static std::string pathIn(const std::string& path, std::string_view name) {
+    return child(path, name);
+  }
+
+  static std::optional<std::string> folderAt(const std::string& path) {
+    if (!isDirectory(withLongPrefix(path))) return std::nullopt;
+    return path;
+  }
+};
+
 }  // namespace
 
-// Windows matches names ignoring case itself, so each name is taken as written.
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {
-  const std::string path = walkDosPath(
-      dosPath, [&](char letter) { return driveRoot(letter, environment); }, child,
-      [](const std::string& folder) { return isDirectory(withLongPrefix(folder)); }, operation);
-  return withLongPrefix(path);
+  FolderPathWalker walker{environment};
+  const DosPlace<std::string> place = walkDosPath(dosPath, walker, operation);
+  return withLongPrefix(place.name.empty() ? place.folder : child(place.folder, place.name));
 }
 
 }  // namespace mosswick

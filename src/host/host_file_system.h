@@ -5,6 +5,12 @@
 
 namespace mosswick {
 
+// Which names a run follows. With the rights of the user it acts as, any: a planted name leads
+// only where that user could go anyway. A run that keeps root's rights follows only names that
+// nobody but root can change: every folder on the way root's, the folder of the name root's
+// alone to write (POSIX; Windows gives no run such rights).
+enum class NameTrust { kAnyName, kRootsNamesOnly };
+
 // The DOS drives on the host's own file system, through the drive mapping. Every refusal says
 // which file it concerns, by its DOS path and the host path that maps to, and why.
 class HostFileSystem : public FileSystem {
@@ -16,12 +22,23 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<OutputFile> openOutput(std::string_view dosPath,
                                          std::string_view keepReplacedAs) override;
 
+  // From now on only such names are followed.
+  void followOnly(NameTrust trust) { trust_ = trust; }
+
  private:
   EnvironmentLookup environment_;
+  NameTrust trust_ = NameTrust::kAnyName;
 };
 
-// Opens the regular file at the host path for reading.
-std::unique_ptr<InputFile> openHostInput(const std::string& path);
+// The platform's side of the file system, each refusal described: the file at a DOS path
+// opened for reading, and one opened to replace it; `hostPath` gets the host path it maps to.
+std::unique_ptr<InputFile> openHostInput(std::string_view dosPath,
+                                         const EnvironmentLookup& environment, NameTrust trust,
+                                         std::string& hostPath);
+std::unique_ptr<OutputFile> openHostOutput(std::string_view dosPath,
+                                           std::string_view keepReplacedAs,
+                                           const EnvironmentLookup& environment, NameTrust trust,
+                                           std::string& hostPath);
 
 // The process environment.
 EnvironmentLookup processEnvironment();

@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "base/error.h"
+#include "host/described_failure.h"
 #include "host/host_file_system.h"
+#include "host/replacement_file.h"
 #include "host/system_cause.h"
 
 namespace mosswick {
@@ -65,22 +67,76 @@ class HostInputFile : public InputFile {
   std::uint64_t bytesRead_ = 0;
 };
 
-}  // namespace
-
-std::unique_ptr<InputFile> openHostInput(const std::string& path) {
-  // Only a regular file, after following links, is read: a FIFO would wait in open for a
-  // writer and a device may never end. The test comes before the open, because opening some
-  // devices acts on them, and again after it, on what was opened.
+// Only a regular file is read: a FIFO would wait in open for a writer and a device may never
+// end. The test comes before the open, because opening some devices acts on them, and again
+// after it, on what was opened.
+std::unique_ptr<InputFile> openRegularFile(int folder, const std::string& name) {
   struct stat info;
-  if (::stat(path.c_str(), &info) != 0) raiseOpenInputError(errno);
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) raiseOpenInputError(errno);
   if (!S_ISREG(info.st_mode)) raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) raiseOpenInputError(errno);
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
   }
   return std::make_unique<HostInputFile>(fd);
+}
+
+// A run that keeps root's rights opens or creates a name only in a folder that nobody but
+// root can change, reached only through such folders.
+void refuseUntrusted(const OpenFolder& folder, Operation operation) {
+  const std::string distrust = folder.distrustOfItsNames();
+  if (distrust.empty()) return;
+  refuseTheRun(kPermissionDenied, operation,
+               "a run as root opens names only in folders that nobody but root can change, and " +
+                   distrust + "; nothing was touched");
+}
+
+}  // namespace
+
+std::unique_ptr<InputFile> openHostInput(std::string_view dosPath,
+                                         const EnvironmentLookup& environment, NameTrust trust,
+                                         std::string& hostPath) {
+  return describingFailures(dosPath, hostPath, [&]() -> std::unique_ptr<InputFile> {
+    DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, Operation::kOpenInput);
+    hostPath = hostPathOf(place);
+    if (place.name.empty()) raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
+    std::optional<FolderEntry> entry = followLinks(std::move(place.folder), place.name);
+    if (!entry) raiseOpenInputError(ENOENT);
+    if (trust == NameTrust::kRootsNamesOnly) refuseUntrusted(entry->folder, Operation::kOpenInput);
+    return openRegularFile(entry->folder.fd(), entry->name);
+  });
+}
+
+std::unique_ptr<OutputFile> openHostOutput(std::string_view dosPath,
+                                           std::string_view keepReplacedAs,
+                                           const EnvironmentLookup& environment, NameTrust trust,
+                                           std::string& hostPath) {
+  const auto place = [&](std::string_view path, std::string& placedPath) {
+    DosPlace<OpenFolder> placed = placeDosPath(path, environment, Operation::kOpenOutput);
+    placedPath = hostPathOf(placed);
+    if (placed.name.empty()) {
+      raiseError(kPathFileAccessError, Operation::kOpenOutput, kNotRegular);
+    }
+    if (trust == NameTrust::kRootsNamesOnly) {
+      refuseUntrusted(placed.folder, Operation::kOpenOutput);
+    }
+    return placed;
+  };
+  DosPlace<OpenFolder> target =
+      describingFailures(dosPath, hostPath, [&] { return place(dosPath, hostPath); });
+  std::optional<DosPlace<OpenFolder>> keptAs;
+  if (!keepReplacedAs.empty()) {
+    std::string keptPath;
+    keptAs = describingFailures(keepReplacedAs, keptPath,
+                                [&] { return place(keepReplacedAs, keptPath); });
+  }
+  return describingFailures(dosPath, hostPath, [&]() -> std::unique_ptr<OutputFile> {
+    const FolderName kept =
+        keptAs ? FolderName{keptAs->folder.fd(), keptAs->name} : FolderName{-1, ""};
+    return std::make_unique<ReplacementFile>(FolderName{target.folder.fd(), target.name}, kept);
+  });
 }
 
 EnvironmentLookup processEnvironment() {

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "base/error.h"
+#include "host/described_failure.h"
 #include "host/host_file_system.h"
+#include "host/replacement_file.h"
 #include "host/system_cause.h"
 #include "host/system_errors_windows.h"
 #include "host/wide_text_windows.h"
@@ -55,10 +57,8 @@ HANDLE openShared(const std::wstring& path) {
   }
 }
 
-}  // namespace
-
 // Only a file on a disk is read: a pipe, a console or a device is refused.
-std::unique_ptr<InputFile> openHostInput(const std::string& path) {
+std::unique_ptr<InputFile> openFileOnADisk(const std::string& path) {
   const HANDLE file = openShared(wideText(path));
   BY_HANDLE_FILE_INFORMATION information;
   if (::GetFileType(file) != FILE_TYPE_DISK ||
@@ -68,6 +68,34 @@ std::unique_ptr<InputFile> openHostInput(const std::string& path) {
     raiseError(kPathFileAccessError, Operation::kOpenInput, "not a file on a disk");
   }
   return std::make_unique<HostInputFile>(file);
+}
+
+}  // namespace
+
+// Windows gives no run rights that a planted name could abuse: every name is followed.
+std::unique_ptr<InputFile> openHostInput(std::string_view dosPath,
+                                         const EnvironmentLookup& environment, NameTrust,
+                                         std::string& mapped) {
+  mapped = describingFailures(
+      dosPath, {}, [&] { return hostPath(dosPath, environment, Operation::kOpenInput); });
+  return describingFailures(dosPath, mapped, [&] { return openFileOnADisk(mapped); });
+}
+
+std::unique_ptr<OutputFile> openHostOutput(std::string_view dosPath,
+                                           std::string_view keepReplacedAs,
+                                           const EnvironmentLookup& environment, NameTrust,
+                                           std::string& mapped) {
+  mapped = describingFailures(
+      dosPath, {}, [&] { return hostPath(dosPath, environment, Operation::kOpenOutput); });
+  std::string keptAs;
+  if (!keepReplacedAs.empty()) {
+    keptAs = describingFailures(keepReplacedAs, {}, [&] {
+      return hostPath(keepReplacedAs, environment, Operation::kOpenOutput);
+    });
+  }
+  return describingFailures(dosPath, mapped, [&] {
+    return std::unique_ptr<OutputFile>(std::make_unique<ReplacementFile>(mapped, keptAs));
+  });
 }
 
 EnvironmentLookup processEnvironment() {

@@ -3,9 +3,8 @@
 #include <optional>
 
 #include "config/config_file.h"
-#include "host/board_owner.h"
+#include "host/board_entry.h"
 #include "host/host_file_system.h"
-#include "host/run_lock.h"
 #include "host/signal_cleanup.h"
 #include "host/standard_streams.h"
 #include "host/system_clock.h"
@@ -48,17 +47,6 @@ void writeStandardError(std::string_view line) {
 void writeTerminal(std::string_view bytes) {
   mosswick::SignalCleanup::terminalInUse();
   mosswick::writeScreenBytes(bytes);
-}
-
-// The host directory of the configuration file; empty when its path does not map, for the
-// run then meets that error itself and routes it by its rules.
-std::string configDirectory(const mosswick::EnvironmentLookup& environment) {
-  try {
-    return mosswick::hostPath(mosswick::kConfigDirectory, environment,
-                              mosswick::Operation::kOpenOutput);
-  } catch (const mosswick::NumberedError&) {
-    return "";
-  }
 }
 
 bool isOption(const char* argument) {
@@ -109,11 +97,10 @@ int main(int argc, char** argv) {
   mosswick::Platform platform{fileSystem, clock, writeStandardOutput,
                               mosswick::isTerminal(0) && mosswick::isTerminal(1),
                               painter ? &*painter : nullptr};
-  std::optional<mosswick::RunLock> lock;
+  std::optional<mosswick::BoardEntry> entry;
   platform.enterBoard = [&] {
-    const std::string work = configDirectory(environment);
-    mosswick::actAsBoardOwner(work);
-    lock.emplace(work);
+    entry.emplace(environment);
+    fileSystem.followOnly(entry->trust());
   };
   platform.writeNotice = writeStandardError;
   platform.noticesWaitForTheScreen = painter && mosswick::sameTerminal(1, 2);

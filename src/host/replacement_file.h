@@ -7,6 +7,14 @@
 
 namespace mosswick {
 
+#ifndef _WIN32
+// A name in an opened folder (POSIX): the folder's handle, -1 for no name at all.
+struct FolderName {
+  int folder;
+  std::string name;
+};
+#endif
+
 // A file written beside its target under a hidden name of the program's own and put in the
 // target's place at commit, so that the target is either the old file or the whole new one.
 // It is noted for the cleanup after a signal (or a console event) before one can come between
@@ -15,12 +23,18 @@ namespace mosswick {
 // take turns, so no other run is writing there.
 class ReplacementFile : public OutputFile {
  public:
-  // Makes the file beside the host path `target`, refusing a target that may not be replaced
-  // (a directory, a device, a file that may not be written). When `keptAs` is not empty, the
-  // file that stands at the target is moved there at commit, as it is (a link stays a link),
-  // and the replacement is a new file; otherwise it takes the replaced file's owner, where it
-  // may, and its permissions. Raises the numbered error of a refusal.
+  // Makes the file beside the target, refusing a target that may not be replaced (a
+  // directory, a device, a file that may not be written). When `keptAs` is given, the file
+  // that stands at the target is moved there at commit, as it is (a link stays a link), and
+  // the replacement is a new file; otherwise it takes the replaced file's owner, where it may,
+  // and its permissions. Raises the numbered error of a refusal. On POSIX the target and
+  // `keptAs` are names in opened folders, which the file keeps open while it lives; on Windows
+  // they are host paths, `keptAs` empty for none.
+#ifdef _WIN32
   ReplacementFile(std::string target, std::string keptAs);
+#else
+  ReplacementFile(const FolderName& target, const FolderName& keptAs);
+#endif
   ~ReplacementFile() override;
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -29,11 +43,19 @@ class ReplacementFile : public OutputFile {
   void commit() override;
 
  private:
+#ifndef _WIN32
+  void make();
+#endif
   int fd_ = -1;
   int slot_ = -1;
   std::string temporary_;
   std::string target_;
   std::string keptAs_;
+#ifndef _WIN32
+  // The folders of the target and of keptAs, held open; -1 for none.
+  int targetFolder_ = -1;
+  int keptFolder_ = -1;
+#endif
   bool committed_ = false;
 };
 

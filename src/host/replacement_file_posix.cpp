@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <random>
 
 #include "base/error.h"
+#include "host/open_folder.h"
 #include "host/replacement_file.h"
 #include "host/system_cause.h"
 
@@ -20,9 +22,11 @@ namespace {
 constexpr int kSlots = 8;
 constexpr size_t kPathBytes = 4096;
 
-// The unfinished replacements, in plain storage that a signal handler may read.
+// The unfinished replacements, names in their folders, in plain storage that a signal handler
+// may read.
 struct Slot {
-  char path[kPathBytes];
+  int folder;
+  char name[kPathBytes];
   volatile std::sig_atomic_t used;
 };
 std::array<Slot, kSlots> slots;
@@ -64,12 +68,13 @@ int writeError(int osError) {
   }
 }
 
-int noteUnfinished(const std::string& path) {
-  if (path.size() >= kPathBytes) return -1;
+int noteUnfinished(int folder, const std::string& name) {
+  if (name.size() >= kPathBytes) return -1;
   for (int i = 0; i < kSlots; ++i) {
     Slot& slot = slots[static_cast<size_t>(i)];
     if (slot.used) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.folder = folder;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
     slot.used = 1;
     return i;
   }
@@ -105,15 +110,15 @@ mode_t newFileMode() {
 
 // Refuses a target that may not be replaced: anything but a regular file or a symbolic link,
 // and a regular file that may not be written. Gives whether a regular file stands there.
-bool checkReplaceable(const std::string& path, struct stat& info) {
+bool checkReplaceable(int folder, const std::string& name, struct stat& info) {
   // The name itself is looked at, never what a link there points to: the link is replaced,
   // so that a link planted in a directory that others may write sends no write elsewhere.
-  if (::lstat(path.c_str(), &info) != 0) return false;
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISLNK(info.st_mode)) return false;
   if (!S_ISREG(info.st_mode)) {
     raiseError(kPathFileAccessError, Operation::kOpenOutput, "not a regular file");
   }
-  if (::access(path.c_str(), W_OK) != 0) {
+  if (::faccessat(folder, name.c_str(), W_OK, 0) != 0) {
     const int refusal = errno;
     raiseSystemError(refusal == EROFS ? kPermissionDenied : kPathFileAccessError,
                      Operation::kOpenOutput, osError(refusal));
@@ -129,39 +134,76 @@ void keepOwnerAndPermissions(int fd, const struct stat& replaced) {
 }
 
 // Removes the regular files of the program's own pattern for this target that a run ended
-// without cleanup left in its directory; a name that another made there is left alone.
-void removeStaleTemporaries(const std::string& target) {
-  const size_t slash = target.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const std::string_view name = std::string_view(target).substr(slash + 1);
-  DIR* listing = ::opendir(directory.c_str());
+// without cleanup left in its folder; a name that another made there is left alone.
+void removeStaleTemporaries(int folder, const std::string& name) {
+  DIR* listing = listingOf(folder);
   if (listing == nullptr) return;
   while (const dirent* entry = ::readdir(listing)) {
     if (!isTemporaryNameFor(entry->d_name, name)) continue;
-    const std::string path = directory + entry->d_name;
     struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
+      ::unlinkat(folder, entry->d_name, 0);
+    }
   }
   ::closedir(listing);
 }
 
+// Makes a new file of the temporary pattern in the folder, never through a name that stands
+// there: the six bytes are drawn until a name is free.
+int makeTemporary(int folder, std::string& name) {
+  static constexpr char kAlphabet[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mt19937_64 draw{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kAlphabet - 2);
+  constexpr int kTries = 100;
+  for (int tries = 0; tries < kTries; ++tries) {
+    for (size_t i = name.size() - kTemporaryUniqueBytes; i < name.size(); ++i) {
+      name[i] = kAlphabet[pick(draw)];
+    }
+    const int fd =
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+int keptOpen(int folder) {
+  if (folder < 0) return -1;
+  const int kept = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) raiseSystemError(kTooManyFiles, Operation::kOpenOutput, osError(errno));
+  return kept;
+}
+
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string target, std::string keptAs)
-    : target_(std::move(target)), keptAs_(std::move(keptAs)) {
+ReplacementFile::ReplacementFile(const FolderName& target, const FolderName& keptAs)
+    : target_(target.name), keptAs_(keptAs.name) {
+  targetFolder_ = keptOpen(target.folder);
+  try {
+    keptFolder_ = keptOpen(keptAs.folder);
+    make();
+  } catch (const NumberedError&) {
+    ::close(targetFolder_);
+    if (keptFolder_ >= 0) ::close(keptFolder_);
+    throw;
+  }
+}
+
+void ReplacementFile::make() {
   struct stat replaced;
-  const bool replacesFile = checkReplaceable(target_, replaced);
-  removeStaleTemporaries(target_);
+  const bool replacesFile = checkReplaceable(targetFolder_, target_, replaced);
+  removeStaleTemporaries(targetFolder_, target_);
   temporary_ = temporaryPatternBeside(target_, "/");
   int made = 0;
   {
     const SignalsHeld held;
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+    fd_ = makeTemporary(targetFolder_, temporary_);
     made = errno;
-    if (fd_ >= 0) slot_ = noteUnfinished(temporary_);
+    if (fd_ >= 0) slot_ = noteUnfinished(targetFolder_, temporary_);
   }
   if (fd_ < 0) raiseSystemError(createError(made), Operation::kOpenOutput, osError(made));
-  if (replacesFile && keptAs_.empty()) {
+  if (replacesFile && keptFolder_ < 0) {
     keepOwnerAndPermissions(fd_, replaced);
   } else {
     ::fchmod(fd_, newFileMode());
@@ -170,8 +212,10 @@ ReplacementFile::ReplacementFile(std::string target, std::string keptAs)
 
 ReplacementFile::~ReplacementFile() {
   if (fd_ >= 0) ::close(fd_);
-  if (!committed_) ::unlink(temporary_.c_str());
+  if (!committed_ && !temporary_.empty()) ::unlinkat(targetFolder_, temporary_.c_str(), 0);
   forget(slot_);
+  if (targetFolder_ >= 0) ::close(targetFolder_);
+  if (keptFolder_ >= 0) ::close(keptFolder_);
 }
 
 void ReplacementFile::write(const char* src, size_t n) {
@@ -193,11 +237,13 @@ void ReplacementFile::commit() {
   fd_ = -1;
   if (::close(fd) != 0) raiseSystemError(writeError(errno), Operation::kClose, osError(errno));
   // The replaced file goes aside only now that its replacement is whole on the disk.
-  if (!keptAs_.empty() && ::rename(target_.c_str(), keptAs_.c_str()) != 0 && errno != ENOENT) {
+  if (keptFolder_ >= 0 &&
+      ::renameat(targetFolder_, target_.c_str(), keptFolder_, keptAs_.c_str()) != 0 &&
+      errno != ENOENT) {
     raiseSystemError(createError(errno), Operation::kClose, osError(errno));
   }
   const SignalsHeld held;
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (::renameat(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str()) != 0) {
     raiseSystemError(createError(errno), Operation::kClose, osError(errno));
   }
   committed_ = true;
@@ -207,7 +253,7 @@ void ReplacementFile::commit() {
 
 void removeUnfinishedReplacements() {
   for (Slot& slot : slots) {
-    if (slot.used) ::unlink(slot.path);
+    if (slot.used) ::unlinkat(slot.folder, slot.name, 0);
   }
 }
 

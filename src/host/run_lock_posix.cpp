@@ -3,21 +3,29 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 
+#include "base/error.h"
 #include "host/run_lock.h"
 
 namespace mosswick {
 
-RunLock::RunLock(const std::string& hostDirectory) {
-  const int fd = ::open(hostDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+RunLock::RunLock(int folder, const std::string& describedAs, std::chrono::milliseconds wait) {
+  // The folder is opened for reading, as flock needs: a handle that only passes through it
+  // cannot hold a lock.
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  int locked;
-  do {
-    locked = ::flock(fd, LOCK_EX);
-  } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    ::close(fd);
-    return;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      ::close(fd);
+      return;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);
+      refuseTheWait(describedAs, wait);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   held_ = fd;
 }

@@ -19,7 +19,7 @@ std::wstring mutexName(const std::string& hostDirectory) {
   const bool known = ::GetFileInformationByHandle(folder, &identity) != 0;
   ::CloseHandle(folder);
   if (!known) return L"";
-  return L"Local\\mosswick-" + std::to_wstring(identity.dwVolumeSerialNumber) + L"-" +
+  return L"Global\\mosswick-" + std::to_wstring(identity.dwVolumeSerialNumber) + L"-" +
          std::to_wstring(identity.nFileIndexHigh) + L"-" + std::to_wstring(identity.nFileIndexLow);
 }
 
@@ -27,15 +27,22 @@ std::wstring mutexName(const std::string& hostDirectory) {
 
 // Windows locks no folder: a mutex named after it serialises the runs of a board instead, and
 // one that a run ended without giving back counts as given.
-RunLock::RunLock(const std::string& hostDirectory) {
+RunLock::RunLock(const std::string& hostDirectory, const std::string& describedAs,
+                 std::chrono::milliseconds wait) {
   if (hostDirectory.empty()) return;
   const std::wstring name = mutexName(hostDirectory);
   if (name.empty()) return;
   const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
-  if (mutex == nullptr) return;
-  const DWORD waited = ::WaitForSingleObject(mutex, INFINITE);
+  if (mutex == nullptr) {
+    // A mutex of this name that another user's run made, and holds, is not ours to open.
+    if (::GetLastError() == ERROR_ACCESS_DENIED)
+      refuseTheWait(describedAs, std::chrono::milliseconds(0));
+    return;
+  }
+  const DWORD waited = ::WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     ::CloseHandle(mutex);
+    if (waited == WAIT_TIMEOUT) refuseTheWait(describedAs, wait);
     return;
   }
   held_ = reinterpret_cast<std::intptr_t>(mutex);

@@ -57,6 +57,7 @@ class RunSequence {
       checkConfig(channels_);
       takeConfig();
     } catch (const NumberedError& error) {
+      if (error.endsTheRun()) throw;
       const ConfigShape shape = inspectConfig(channels_);
       createDefaultConfig(channels_);
       notice(replacedConfigNotice(error, shape));

@@ -72,8 +72,10 @@ class LogScan {
     startScanState();
     try {
       scanFromTheStart();
-    } catch (const NumberedError&) {
-      // The scan has no end of its own: reading past the log's end, or any other error, ends it.
+    } catch (const NumberedError& error) {
+      // The scan has no end of its own: reading past the log's end, or any other error, ends it;
+      // a refusal of the log that ends the run goes on to end it.
+      if (error.endsTheRun()) throw;
     }
   }
 
@@ -81,6 +83,7 @@ class LogScan {
     try {
       channels_.openInput(logPath_, channel_);
     } catch (const NumberedError& error) {
+      if (error.endsTheRun()) throw;
       end_.notices.push_back(logPath_ + ": " + unreadableReason(error.code()) +
                              "; the bulletins show no visits");
       throw;

@@ -1,0 +1,124 @@
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "base/error.h"
+#include "config/config_file.h"
+#include "host/board_entry.h"
+#include "host/described_failure.h"
+
+namespace mosswick {
+namespace {
+
+constexpr uid_t kRoot = 0;
+constexpr gid_t kRootGroup = 0;
+
+// The work folder as the sysop knows it: its DOS path and the host path it maps to.
+std::string describedWorkFolder(const std::string& hostPath) {
+  return std::string(kConfigDirectory) + (hostPath.empty() ? "" : " (" + hostPath + ")");
+}
+
+[[noreturn]] void refuse(const std::string& hostPath, const std::string& reason) {
+  raiseError(kPermissionDenied, Operation::kOpenInput,
+             describedWorkFolder(hostPath) + ": " + reason + "; nothing was touched");
+}
+
+// The work folder opened by a run as root, or its refusal: a folder that cannot be looked at
+// leaves no owner to take, and root's rights are never kept for want of one.
+OpenFolder openWorkFolderAsRoot(const EnvironmentLookup& environment) {
+  try {
+    return openDosFolder(kConfigDirectory, environment, Operation::kOpenInput);
+  } catch (const NumberedError& error) {
+    const std::string cause =
+        error.detail().empty() ? lowerFirst(errorMessage(error.code())) : error.detail();
+    refuse(error.hostPath(),
+           "a run as root cannot open the work folder to learn whose it is (" + cause + ")");
+  }
+}
+
+[[noreturn]] void cannotTake(uid_t owner, const std::string& hostPath, const char* step) {
+  const std::string cause = std::strerror(errno);
+  refuse(hostPath, "cannot take the rights of user " + std::to_string(owner) +
+                       ", the owner of the work folder (" + step + "): " + cause);
+}
+
+// The owner's identity, as a login gives it: the groups of a user the system knows; for one it
+// does not know, the folder's group alone, never root's.
+void takeIdentity(uid_t owner, gid_t folderGroup, const std::string& hostPath) {
+  const passwd* entry = ::getpwuid(owner);
+  gid_t group = folderGroup;
+  if (entry != nullptr) {
+    group = entry->pw_gid;
+    if (::initgroups(entry->pw_name, group) != 0) {
+      cannotTake(owner, hostPath, "supplementary groups");
+    }
+  } else {
+    if (folderGroup == kRootGroup) {
+      refuse(hostPath, "its owner, user " + std::to_string(owner) +
+                           ", is not known to the system and its group is root's, which a run "
+                           "as root does not give away; give the folder the board's group");
+    }
+    if (::setgroups(0, nullptr) != 0) cannotTake(owner, hostPath, "supplementary groups");
+  }
+  if (::setgid(group) != 0) cannotTake(owner, hostPath, "group");
+  if (::setuid(owner) != 0) cannotTake(owner, hostPath, "user");
+  const bool taken = ::getuid() == owner && ::geteuid() == owner && ::getgid() == group &&
+                     ::getegid() == group && ::setuid(kRoot) != 0;
+  if (!taken) {
+    errno = EPERM;
+    cannotTake(owner, hostPath, "root's rights stayed");
+  }
+}
+
+}  // namespace
+
+BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::milliseconds wait) {
+  if (::geteuid() != kRoot) {
+    // Its own rights are all a run of another user has; a work folder it cannot open is met
+    // where the run's rules route it.
+    std::optional<OpenFolder> work;
+    try {
+      work.emplace(openDosFolder(kConfigDirectory, environment, Operation::kOpenInput));
+    } catch (const NumberedError&) {
+      return;
+    }
+    turn_.emplace(work->fd(), describedWorkFolder(work->path()), wait);
+    return;
+  }
+  const OpenFolder decided = openWorkFolderAsRoot(environment);
+  const std::string& hostPath = decided.path();
+  struct stat info;
+  if (::fstat(decided.fd(), &info) != 0) {
+    refuse(hostPath,
+           std::string("a run as root cannot look at the work folder: ") + std::strerror(errno));
+  }
+  if (info.st_uid == kRoot) {
+    const std::string distrust = decided.distrustOfItsNames();
+    if (!distrust.empty()) {
+      refuse(hostPath,
+             "the work folder is root's, and a run as root acts only where nobody but "
+             "root can change a name, but " +
+                 distrust + "; give the board to its user (chown -R)");
+    }
+    trust_ = NameTrust::kRootsNamesOnly;
+    turn_.emplace(decided.fd(), describedWorkFolder(hostPath), wait);
+    return;
+  }
+  takeIdentity(info.st_uid, info.st_gid, hostPath);
+  turn_.emplace(decided.fd(), describedWorkFolder(hostPath), wait);
+  std::optional<OpenFolder> again;
+  try {
+    again.emplace(openDosFolder(kConfigDirectory, environment, Operation::kOpenInput));
+  } catch (const NumberedError&) {
+  }
+  if (!again || !again->isSameFolderAs(decided)) {
+    refuse(hostPath, "the work folder is no longer the folder of user " +
+                         std::to_string(info.st_uid) + " whose rights the run took");
+  }
+}
+
+}  // namespace mosswick

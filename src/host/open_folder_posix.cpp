@@ -1,0 +1,269 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <utility>
+
+#include "host/dos_path_components.h"
+#include "host/open_folder.h"
+
+namespace mosswick {
+namespace {
+
+// As many links as the kernel follows in one path.
+constexpr int kLinksFollowed = 40;
+constexpr uid_t kRoot = 0;
+constexpr mode_t kGroupOrOthersWrite = S_IWGRP | S_IWOTH;
+// A folder is held as a place to open names in, which needs only the right to pass through the
+// folders above it, as a path does: not the right to read its listing.
+constexpr int kFolderHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+std::string distrustOf(const struct stat& info, const std::string& reachedAs) {
+  if (info.st_uid != kRoot) {
+    return reachedAs + " belongs to user " + std::to_string(info.st_uid) + ", not to root";
+  }
+  if ((info.st_mode & kGroupOrOthersWrite) != 0 && (info.st_mode & S_ISVTX) == 0) {
+    return reachedAs + " may be written by users other than root";
+  }
+  return "";
+}
+
+// The folder opened at fd, reached after `from`: the first distrust on the way stays.
+std::optional<OpenFolder> folderAt(int fd, std::string path, std::string reachedAs,
+                                   const std::string& distrustBefore) {
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string distrust = distrustBefore.empty() ? distrustOf(info, reachedAs) : distrustBefore;
+  return OpenFolder(fd, std::move(path), std::move(reachedAs), std::move(distrust));
+}
+
+int openDirectoryAt(int folder, const char* name) {
+  return ::openat(folder, name, kFolderHandle | O_NOFOLLOW);
+}
+
+std::optional<OpenFolder> fileSystemRoot() {
+  return folderAt(::open("/", kFolderHandle), "/", "/", "");
+}
+
+std::optional<std::string> linkTarget(int folder, const std::string& name) {
+  std::string target(PATH_MAX, '\0');
+  const ssize_t length = ::readlinkat(folder, name.c_str(), target.data(), target.size());
+  if (length < 0 || static_cast<size_t>(length) >= target.size()) return std::nullopt;
+  target.resize(static_cast<size_t>(length));
+  return target;
+}
+
+std::string parentPath(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return path + "/..";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::optional<OpenFolder> walkHostPath(const OpenFolder& from, std::string_view path,
+                                       int& linksLeft);
+
+// The folder `name` of `folder`: a folder entry, or where a link there leads.
+std::optional<OpenFolder> enterEntry(const OpenFolder& folder, const std::string& name,
+                                     std::string path, int& linksLeft) {
+  struct stat info;
+  if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  const std::string reachedAs = pathInFolder(folder.reachedAs(), name);
+  if (S_ISLNK(info.st_mode)) {
+    const std::optional<std::string> target = linkTarget(folder.fd(), name);
+    if (!target || --linksLeft < 0) return std::nullopt;
+    std::optional<OpenFolder> led = walkHostPath(folder, *target, linksLeft);
+    if (!led) return std::nullopt;
+    // A link in a folder that others may change may be changed by them: what it leads to is
+    // no more trusted than the folder it stands in.
+    std::string distrust = folder.distrust().empty() ? led->distrust() : folder.distrust();
+    return std::move(*led).reached(std::move(path), std::move(distrust));
+  }
+  if (!S_ISDIR(info.st_mode)) return std::nullopt;
+  return folderAt(openDirectoryAt(folder.fd(), name.c_str()), std::move(path), reachedAs,
+                  folder.distrust());
+}
+
+// The folder at `path` from `from` ("/" starts at the file system's root), ".." the folder
+// above, as the host resolves the target of a link.
+std::optional<OpenFolder> walkHostPath(const OpenFolder& from, std::string_view path,
+                                       int& linksLeft) {
+  std::optional<OpenFolder> at =
+      !path.empty() && path.front() == '/' ? fileSystemRoot() : from.duplicate();
+  size_t start = 0;
+  while (at && start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string name(path.substr(start, end - start));
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      at = folderAt(openDirectoryAt(at->fd(), ".."), parentPath(at->path()),
+                    parentPath(at->reachedAs()), at->distrust());
+      continue;
+    }
+    at = enterEntry(*at, name, pathInFolder(at->path(), name), linksLeft);
+  }
+  return at;
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool hasEntry(const OpenFolder& folder, const std::string& name) {
+  struct stat info;
+  return ::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The current directory, reached from the file system's root so that a run as root knows
+// whether to trust it; one whose path cannot be read is trusted by nobody.
+std::optional<OpenFolder> currentDirectory(const OpenFolder& root) {
+  std::string current(PATH_MAX, '\0');
+  if (::getcwd(current.data(), current.size()) == nullptr) {
+    return folderAt(::open(".", kFolderHandle), ".", ".",
+                    "the current directory, whose path cannot be read,");
+  }
+  current.resize(current.find('\0'));
+  int linksLeft = kLinksFollowed;
+  return walkHostPath(root, current, linksLeft);
+}
+
+}  // namespace
+
+OpenFolder::OpenFolder(int fd, std::string path, std::string reachedAs, std::string distrust)
+    : fd_(fd),
+      path_(std::move(path)),
+      reachedAs_(std::move(reachedAs)),
+      distrust_(std::move(distrust)) {}
+
+OpenFolder::~OpenFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      reachedAs_(std::move(other.reachedAs_)),
+      distrust_(std::move(other.distrust_)) {}
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    reachedAs_ = std::move(other.reachedAs_);
+    distrust_ = std::move(other.distrust_);
+  }
+  return *this;
+}
+
+std::string OpenFolder::distrustOfItsNames() const {
+  if (!distrust_.empty()) return distrust_;
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) return reachedAs_ + " cannot be looked at";
+  if ((info.st_mode & kGroupOrOthersWrite) != 0) {
+    return reachedAs_ + " may be written by users other than root";
+  }
+  return "";
+}
+
+bool OpenFolder::isSameFolderAs(const OpenFolder& other) const {
+  struct stat mine;
+  struct stat theirs;
+  return ::fstat(fd_, &mine) == 0 && ::fstat(other.fd_, &theirs) == 0 &&
+         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
+OpenFolder OpenFolder::reached(std::string path, std::string distrust) && {
+  return OpenFolder(std::exchange(fd_, -1), std::move(path), std::move(reachedAs_),
+                    std::move(distrust));
+}
+
+OpenFolder OpenFolder::duplicate() const {
+  return OpenFolder(::fcntl(fd_, F_DUPFD_CLOEXEC, 0), path_, reachedAs_, distrust_);
+}
+
+std::optional<OpenFolder> openHostFolder(const std::string& path) {
+  std::optional<OpenFolder> start = fileSystemRoot();
+  if (start && (path.empty() || path.front() != '/')) start = currentDirectory(*start);
+  if (!start) return std::nullopt;
+  int linksLeft = kLinksFollowed;
+  std::optional<OpenFolder> folder = walkHostPath(*start, path, linksLeft);
+  if (!folder || folder->fd() < 0) return std::nullopt;
+  std::string distrust = folder->distrust();
+  return std::move(*folder).reached(path, std::move(distrust));
+}
+
+std::optional<OpenFolder> openFolderIn(const OpenFolder& folder, std::string_view name) {
+  int linksLeft = kLinksFollowed;
+  const std::string entry(name);
+  return enterEntry(folder, entry, pathInFolder(folder.path(), name), linksLeft);
+}
+
+std::string entryFor(const OpenFolder& folder, std::string_view name) {
+  std::string exact(name);
+  if (hasEntry(folder, exact)) return exact;
+  DIR* listing = listingOf(folder.fd());
+  if (listing == nullptr) return exact;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view candidate = entry->d_name;
+    if (equalIgnoringCase(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  ::closedir(listing);
+  return best ? *best : exact;
+}
+
+std::optional<FolderEntry> followLinks(OpenFolder folder, std::string name) {
+  for (int linksLeft = kLinksFollowed; linksLeft >= 0; --linksLeft) {
+    struct stat info;
+    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISLNK(info.st_mode)) {
+      return FolderEntry{std::move(folder), std::move(name)};
+    }
+    const std::optional<std::string> target = linkTarget(folder.fd(), name);
+    if (!target) return std::nullopt;
+    const size_t slash = target->find_last_of('/');
+    std::string led = slash == std::string::npos ? *target : target->substr(slash + 1);
+    const std::string_view way = slash == std::string::npos
+                                     ? std::string_view()
+                                     : std::string_view(*target).substr(0, slash + 1);
+    int wayLinks = linksLeft;
+    std::optional<OpenFolder> next = walkHostPath(folder, way, wayLinks);
+    if (!next) return std::nullopt;
+    if (!folder.distrust().empty()) {
+      std::string path = next->path();
+      next = std::move(*next).reached(std::move(path), folder.distrust());
+    }
+    folder = std::move(*next);
+    name = led.empty() ? std::string(".") : std::move(led);
+  }
+  return std::nullopt;
+}
+
+DIR* listingOf(int folder) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (listing == nullptr && listed >= 0) ::close(listed);
+  return listing;
+}
+
+std::string pathInFolder(const std::string& folder, std::string_view name) {
+  if (folder.empty() || folder.back() == '/') return folder + std::string(name);
+  return folder + "/" + std::string(name);
+}
+
+}  // namespace mosswick
