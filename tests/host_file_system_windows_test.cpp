@@ -158,9 +158,9 @@ TEST_F(WindowsHostTest, RunsOfABoardTakeTurns) {
   std::atomic<bool> secondHolds{false};
   std::thread second;
   {
-    const RunLock first(root.string());
+    const RunLock first(root.string(), "C:\\SF\\WORK", kRunLockWait);
     second = std::thread([&] {
-      const RunLock lock(root.string());
+      const RunLock lock(root.string(), "C:\\SF\\WORK", kRunLockWait);
       secondHolds = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -168,6 +168,23 @@ TEST_F(WindowsHostTest, RunsOfABoardTakeTurns) {
   }
   second.join();
   EXPECT_TRUE(secondHolds);
+}
+
+// Nobody holds a run back for ever: one that waited its longest for its turn is error 70, and
+// the line names the folder.
+TEST_F(WindowsHostTest, ARunThatWaitedItsLongestForItsTurnIsRefused) {
+  const RunLock first(root.string(), "C:\\SF\\WORK", kRunLockWait);
+  std::string refusal;
+  std::thread second([&] {
+    try {
+      const RunLock lock(root.string(), "C:\\SF\\WORK (D:\\BBS\\SF\\WORK)",
+                         std::chrono::milliseconds(300));
+    } catch (const NumberedError& error) {
+      refusal = std::to_string(error.code()) + " " + error.detail();
+    }
+  });
+  second.join();
+  EXPECT_EQ(refusal.substr(0, 32), "70 C:\\SF\\WORK (D:\\BBS\\SF\\WORK): ");
 }
 
 // The host may hold the callers log without sharing the reading while it writes a line: the
@@ -276,9 +293,9 @@ TEST_F(WindowsHostTest, RunsTakeTurnsWhateverTheFoldersSpelling) {
   std::atomic<bool> secondHolds{false};
   std::thread second;
   {
-    const RunLock first(work.string());
+    const RunLock first(work.string(), "C:\\SF\\WORK", kRunLockWait);
     second = std::thread([&] {
-      const RunLock lock(*other);
+      const RunLock lock(*other, "C:\\SF\\WORK", kRunLockWait);
       secondHolds = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -13,6 +13,8 @@
 #include <random>
 #include <thread>
 
+#include "base/error.h"
+#include "host/run_lock.h"
 #include "support/config_files.h"
 #include "support/directory_lock.h"
 #include "support/files.h"
@@ -232,6 +234,24 @@ TEST_F(HostileHostTest, ARunWaitsWhileAnotherHoldsTheBoardAndThenRunsNormally) {
   other.release();
   EXPECT_EQ(waitForProgram(program), 0);
   EXPECT_EQ(config(), valuesFile(" 1 "));
+}
+
+// Whoever may read the work folder may lock it: a run waits for it at most its longest, then
+// ends with error 70, the line naming the folder, and touches nothing.
+TEST_F(HostileHostTest, ABoardHeldLongerThanARunWaitsIsError70) {
+  DirectoryLock other(work());
+  const int folder = ::open(work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  try {
+    const RunLock turn(folder, "C:\\SF\\WORK (/bbs/SF/WORK)", std::chrono::milliseconds(200));
+    ADD_FAILURE() << "the run did not give up";
+  } catch (const NumberedError& error) {
+    EXPECT_EQ(error.code(), kPermissionDenied);
+    EXPECT_EQ(error.detail(),
+              "C:\\SF\\WORK (/bbs/SF/WORK): another program has held the board's lock on this "
+              "folder for 1 s; the run waits no longer, and nothing was touched");
+  }
+  ::close(folder);
 }
 
 TEST_F(HostileHostTest, OverlappingRunsKeepTheUsersConfigurationAndWholeBulletins) {
