@@ -29,7 +29,8 @@ class RunSequence {
 
   // Errors are routed here and in the two phases that catch them: the configuration phase turns
   // its first error into the creation of the defaults, the scan phase every error into the end
-  // of the log. An error inside either handler, or anywhere else, escapes to run() and is fatal.
+  // of the log. An error inside either handler, or anywhere else, escapes to run() and is fatal,
+  // as is a refusal that ends the run (a name a run as root must not follow) wherever it comes.
   // (The screen phase draws at fixed places in fixed colours and raises nothing.)
   int run() {
     try {
