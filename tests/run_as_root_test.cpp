@@ -363,7 +363,9 @@ TEST_F(RunAsRootTest, AWorkFolderSwappedWhileTheRunWaitsForItsTurnIsRefused) {
     std::filesystem::create_directories(work());
     std::filesystem::create_directories(display());
     giveDriveToTheBoard();
-    if (rootsWork) ASSERT_EQ(::chown(work().c_str(), 0, 0), 0);
+    if (rootsWork) {
+      ASSERT_EQ(::chown(work().c_str(), 0, 0), 0);
+    }
     const auto swapped = drive.path() / "SF/OTHER";
     std::filesystem::create_directory(swapped);
     std::filesystem::create_symlink(rootsOwn.path(), swapped / "evil");
