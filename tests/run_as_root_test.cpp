@@ -262,9 +262,34 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
          writeFile(work() / "MOSSWICK.CFG", configWith("C:\\PUB", "C:\\SF\\DISPLAY"));
        },
        [&] {
-         return "C:\\PUB\\CALLERS.LOG (" + (drive.path() / "PUB/CALLERS.LOG").string() + "): " +
-                "a run as root opens names only in folders that nobody but root can change, and " +
-                (drive.path() / "PUB").string() + " may be written by users other than root";
+         return "C:\\PUB\\CALLERS.LOG (" + (drive.path() / "PUB/CALLERS.LOG").string() +
+                "): " + "a run as root follows only names that nobody but root can change, and " +
+                (drive.path() / "PUB").string() + " may be written by users other than its owner";
+       }},
+      {"the work folder a link of the board's user to another user's folder",
+       [&] {
+         std::filesystem::create_directory(drive.path() / "VICTIM");
+         writeFile(drive.path() / "VICTIM/CALLERS.LOG",
+                   LogBuilder().opening().visit(7, "ANOTHER USERS CALLER").bytes());
+         std::filesystem::remove_all(work());
+         std::filesystem::create_symlink("../VICTIM", work());
+         giveDriveToTheBoard();
+         ASSERT_EQ(::chown((drive.path() / "VICTIM").c_str(), kBoardUser + 9, kBoardGroup + 9), 0);
+       },
+       userOwnsDrive},
+      {"a root-owned configuration linked through a user's folder that the user then removed",
+       [&] {
+         std::filesystem::create_directories(drive.path() / "U/x");
+         writeFile(drive.path() / "U/x/MOSSWICK.CFG",
+                   configWith("C:\\SF\\WORK", "C:\\SF\\DISPLAY"));
+         writeFile(work() / "MOSSWICK.CFG.real", configWith("C:\\SF\\WORK", "C:\\SF\\DISPLAY"));
+         std::filesystem::create_symlink(drive.path() / "U/x/MOSSWICK.CFG",
+                                         work() / "MOSSWICK.CFG");
+         ASSERT_EQ(::chown((drive.path() / "U").c_str(), kBoardUser, kBoardGroup), 0);
+         std::filesystem::remove_all(drive.path() / "U/x");
+       },
+       [this] {
+         return (drive.path() / "U").string() + " belongs to user " + std::to_string(kBoardUser);
        }},
       {"a root-owned board whose display folder is a user's",
        [&] {
@@ -272,8 +297,8 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
          ASSERT_EQ(::chown(display().c_str(), kBoardUser, kBoardGroup), 0);
        },
        [&] {
-         return "C:\\SF\\DISPLAY\\BULLET1.BBS (" + (display() / "BULLET1.BBS").string() + "): " +
-                "a run as root opens names only in folders that nobody but root can change, and " +
+         return "C:\\SF\\DISPLAY\\BULLET1.BBS (" + (display() / "BULLET1.BBS").string() +
+                "): " + "a run as root follows only names that nobody but root can change, and " +
                 display().string() + " belongs to user " + std::to_string(kBoardUser);
        }},
   };
@@ -307,6 +332,22 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
       EXPECT_EQ(std::filesystem::exists(work() / "MOSSWICK.CFG") ? config() : "", configBefore);
     }
   }
+}
+
+// A link that another user made in a sticky folder of root's (as /tmp) is that user's to change:
+// a drive reached through it is no board of root's.
+TEST_F(RunAsRootTest, ADriveReachedThroughAUsersLinkInAStickyFolderIsRefused) {
+  const TemporaryDirectory sticky;
+  ASSERT_EQ(::chmod(sticky.path().c_str(), 01777), 0);
+  const auto link = sticky.path() / "drive";
+  std::filesystem::create_symlink(drive.path(), link);
+  ASSERT_EQ(::lchown(link.c_str(), kBoardUser, kBoardGroup), 0);
+  const auto result = runProgramOn(link, "2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 70);
+  EXPECT_NE(result.output.find(link.string() + " belongs to user " + std::to_string(kBoardUser)),
+            std::string::npos)
+      << result.output;
+  EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.CFG"));
 }
 
 // Root's own links are followed where nobody else can change them: a board kept elsewhere.

@@ -31,7 +31,7 @@ std::string describedWorkFolder(const std::string& hostPath) {
 // leaves no owner to take, and root's rights are never kept for want of one.
 OpenFolder openWorkFolderAsRoot(const EnvironmentLookup& environment) {
   try {
-    return openDosFolder(kConfigDirectory, environment, Operation::kOpenInput);
+    return openDosFolder(kConfigDirectory, environment, Operation::kOpenInput, NameTrust::kAnyName);
   } catch (const NumberedError& error) {
     const std::string cause =
         error.detail().empty() ? lowerFirst(errorMessage(error.code())) : error.detail();
@@ -82,7 +82,8 @@ BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::millis
     // where the run's rules route it.
     std::optional<OpenFolder> work;
     try {
-      work.emplace(openDosFolder(kConfigDirectory, environment, Operation::kOpenInput));
+      work.emplace(
+          openDosFolder(kConfigDirectory, environment, Operation::kOpenInput, NameTrust::kAnyName));
     } catch (const NumberedError&) {
       return;
     }
@@ -102,17 +103,29 @@ BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::millis
       refuse(hostPath,
              "the work folder is root's, and a run as root acts only where nobody but "
              "root can change a name, but " +
-                 distrust + "; give the board to its user (chown -R)");
+                 distrust +
+                 "; give the board to its user (chown -R), and let nobody but root write the "
+                 "folders above it");
     }
     trust_ = NameTrust::kRootsNamesOnly;
     turn_.emplace(decided.fd(), describedWorkFolder(hostPath), wait);
     return;
   }
+  // Only root and the owner may have laid the way to the folder: else another user could lead
+  // root to the folder of any user it likes and have the run act as that one.
+  const std::string distrust = decided.trail().distrustFor(info.st_uid);
+  if (!distrust.empty()) {
+    refuse(hostPath, "the work folder is user " + std::to_string(info.st_uid) +
+                         "'s, and a run as root takes its rights only when nobody but root and "
+                         "that user can change a name on the way to it, but " +
+                         distrust);
+  }
   takeIdentity(info.st_uid, info.st_gid, hostPath);
   turn_.emplace(decided.fd(), describedWorkFolder(hostPath), wait);
   std::optional<OpenFolder> again;
   try {
-    again.emplace(openDosFolder(kConfigDirectory, environment, Operation::kOpenInput));
+    again.emplace(
+        openDosFolder(kConfigDirectory, environment, Operation::kOpenInput, NameTrust::kAnyName));
   } catch (const NumberedError&) {
   }
   if (!again || !again->isSameFolderAs(decided)) {

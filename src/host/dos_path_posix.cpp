@@ -22,15 +22,16 @@ std::string driveRoot(char letter, const EnvironmentLookup& environment, Operati
 struct OpenFolderWalker {
   const EnvironmentLookup& environment;
   Operation operation;
+  NameTrust trust;
 
   std::string rootOf(char letter) const {
     return letter == 0 ? std::string(".") : driveRoot(letter, environment, operation);
   }
-  static std::optional<OpenFolder> openRoot(const std::string& root) {
-    return openHostFolder(root);
+  std::optional<OpenFolder> openRoot(const std::string& root) const {
+    return openHostFolder(root, trust);
   }
-  static std::optional<OpenFolder> enter(const OpenFolder& folder, std::string_view name) {
-    return openFolderIn(folder, entryFor(folder, name));
+  std::optional<OpenFolder> enter(const OpenFolder& folder, std::string_view name) const {
+    return openFolderIn(folder, entryFor(folder, name), trust);
   }
   static std::string nameIn(const OpenFolder& folder, std::string_view name) {
     return entryFor(folder, name);
@@ -44,17 +45,17 @@ struct OpenFolderWalker {
 }  // namespace
 
 DosPlace<OpenFolder> placeDosPath(std::string_view dosPath, const EnvironmentLookup& environment,
-                                  Operation operation) {
-  OpenFolderWalker walker{environment, operation};
+                                  Operation operation, NameTrust trust) {
+  OpenFolderWalker walker{environment, operation, trust};
   return walkDosPath(dosPath, walker, operation);
 }
 
 OpenFolder openDosFolder(std::string_view dosPath, const EnvironmentLookup& environment,
-                         Operation operation) {
-  DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, operation);
+                         Operation operation, NameTrust trust) {
+  DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, operation, trust);
   if (place.name.empty()) return std::move(place.folder);
   const std::string path = pathInFolder(place.folder.path(), place.name);
-  std::optional<OpenFolder> folder = openFolderIn(place.folder, place.name);
+  std::optional<OpenFolder> folder = openFolderIn(place.folder, place.name, trust);
   if (!folder) raiseError(kPathNotFound, operation, "there is no directory " + path, path);
   return std::move(*folder);
 }
@@ -65,7 +66,7 @@ std::string hostPathOf(const DosPlace<OpenFolder>& place) {
 
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {
-  return hostPathOf(placeDosPath(dosPath, environment, operation));
+  return hostPathOf(placeDosPath(dosPath, environment, operation, NameTrust::kAnyName));
 }
 
 }  // namespace mosswick

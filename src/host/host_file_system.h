@@ -2,14 +2,9 @@
 
 #include "base/file_system.h"
 #include "host/dos_path.h"
+#include "host/name_trust.h"
 
 namespace mosswick {
-
-// Which names a run follows. With the rights of the user it acts as, any: a planted name leads
-// only where that user could go anyway. A run that keeps root's rights follows only names that
-// nobody but root can change: every folder on the way root's, the folder of the name root's
-// alone to write (POSIX; Windows gives no run such rights).
-enum class NameTrust { kAnyName, kRootsNamesOnly };
 
 // The DOS drives on the host's own file system, through the drive mapping. Every refusal says
 // which file it concerns, by its DOS path and the host path that maps to, and why.

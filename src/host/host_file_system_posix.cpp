@@ -90,7 +90,7 @@ void refuseUntrusted(const OpenFolder& folder, Operation operation) {
   if (distrust.empty()) return;
   refuseTheRun(kPermissionDenied, operation,
                "a run as root opens names only in folders that nobody but root can change, and " +
-                   distrust + "; nothing was touched");
+                   distrust + "; the run stopped there");
 }
 
 }  // namespace
@@ -99,10 +99,10 @@ std::unique_ptr<InputFile> openHostInput(std::string_view dosPath,
                                          const EnvironmentLookup& environment, NameTrust trust,
                                          std::string& hostPath) {
   return describingFailures(dosPath, hostPath, [&]() -> std::unique_ptr<InputFile> {
-    DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, Operation::kOpenInput);
+    DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, Operation::kOpenInput, trust);
     hostPath = hostPathOf(place);
     if (place.name.empty()) raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
-    std::optional<FolderEntry> entry = followLinks(std::move(place.folder), place.name);
+    std::optional<FolderEntry> entry = followLinks(std::move(place.folder), place.name, trust);
     if (!entry) raiseOpenInputError(ENOENT);
     if (trust == NameTrust::kRootsNamesOnly) refuseUntrusted(entry->folder, Operation::kOpenInput);
     return openRegularFile(entry->folder.fd(), entry->name);
@@ -114,7 +114,7 @@ std::unique_ptr<OutputFile> openHostOutput(std::string_view dosPath,
                                            const EnvironmentLookup& environment, NameTrust trust,
                                            std::string& hostPath) {
   const auto place = [&](std::string_view path, std::string& placedPath) {
-    DosPlace<OpenFolder> placed = placeDosPath(path, environment, Operation::kOpenOutput);
+    DosPlace<OpenFolder> placed = placeDosPath(path, environment, Operation::kOpenOutput, trust);
     placedPath = hostPathOf(placed);
     if (placed.name.empty()) {
       raiseError(kPathFileAccessError, Operation::kOpenOutput, kNotRegular);

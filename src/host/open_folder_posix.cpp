@@ -1,12 +1,13 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <utility>
 
+#include "base/error.h"
 #include "host/dos_path_components.h"
 #include "host/open_folder.h"
 
@@ -15,41 +16,43 @@ namespace {
 
 // As many links as the kernel follows in one path.
 constexpr int kLinksFollowed = 40;
-constexpr uid_t kRoot = 0;
+constexpr unsigned kRoot = 0;
 constexpr mode_t kGroupOrOthersWrite = S_IWGRP | S_IWOTH;
 // A folder is held as a place to open names in, which needs only the right to pass through the
 // folders above it, as a path does: not the right to read its listing.
 constexpr int kFolderHandle = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
-std::string distrustOf(const struct stat& info, const std::string& reachedAs) {
-  if (info.st_uid != kRoot) {
-    return reachedAs + " belongs to user " + std::to_string(info.st_uid) + ", not to root";
-  }
-  if ((info.st_mode & kGroupOrOthersWrite) != 0 && (info.st_mode & S_ISVTX) == 0) {
-    return reachedAs + " may be written by users other than root";
-  }
-  return "";
+// A way that a run following root's names only may not take ends the run as it is met.
+void refuseUntrustedWay(const Trail& trail, NameTrust trust) {
+  if (trust != NameTrust::kRootsNamesOnly) return;
+  const std::string distrust = trail.distrustFor(kRoot);
+  if (distrust.empty()) return;
+  refuseTheRun(kPermissionDenied, Operation::kOpenInput,
+               "a run as root follows only names that nobody but root can change, and " + distrust +
+                   "; the run stopped there");
 }
 
-// The folder opened at fd, reached after `from`: the first distrust on the way stays.
-std::optional<OpenFolder> folderAt(int fd, std::string path, std::string reachedAs,
-                                   const std::string& distrustBefore) {
+// The folder opened at fd, reached by the trail so far.
+std::optional<OpenFolder> folderAt(int fd, std::string path, std::string reachedAs, Trail trail,
+                                   NameTrust trust) {
   if (fd < 0) return std::nullopt;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
     ::close(fd);
     return std::nullopt;
   }
-  std::string distrust = distrustBefore.empty() ? distrustOf(info, reachedAs) : distrustBefore;
-  return OpenFolder(fd, std::move(path), std::move(reachedAs), std::move(distrust));
+  trail.note(info.st_uid, info.st_mode, true, reachedAs);
+  OpenFolder folder(fd, std::move(path), std::move(reachedAs), std::move(trail));
+  refuseUntrustedWay(folder.trail(), trust);
+  return folder;
 }
 
 int openDirectoryAt(int folder, const char* name) {
   return ::openat(folder, name, kFolderHandle | O_NOFOLLOW);
 }
 
-std::optional<OpenFolder> fileSystemRoot() {
-  return folderAt(::open("/", kFolderHandle), "/", "/", "");
+std::optional<OpenFolder> fileSystemRoot(NameTrust trust) {
+  return folderAt(::open("/", kFolderHandle), "/", "/", Trail(), trust);
 }
 
 std::optional<std::string> linkTarget(int folder, const std::string& name) {
@@ -67,35 +70,43 @@ std::string parentPath(const std::string& path) {
 }
 
 std::optional<OpenFolder> walkHostPath(const OpenFolder& from, std::string_view path,
-                                       int& linksLeft);
+                                       int& linksLeft, NameTrust trust);
+
+// The trail of a link in a folder: the folder's, and the link itself, which its owner may change.
+Trail trailOfLink(const OpenFolder& folder, const struct stat& link, const std::string& where,
+                  NameTrust trust) {
+  Trail trail = folder.trail();
+  trail.note(link.st_uid, link.st_mode, false, where);
+  refuseUntrustedWay(trail, trust);
+  return trail;
+}
 
 // The folder `name` of `folder`: a folder entry, or where a link there leads.
 std::optional<OpenFolder> enterEntry(const OpenFolder& folder, const std::string& name,
-                                     std::string path, int& linksLeft) {
+                                     std::string path, int& linksLeft, NameTrust trust) {
   struct stat info;
   if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   const std::string reachedAs = pathInFolder(folder.reachedAs(), name);
   if (S_ISLNK(info.st_mode)) {
+    Trail trail = trailOfLink(folder, info, reachedAs, trust);
     const std::optional<std::string> target = linkTarget(folder.fd(), name);
     if (!target || --linksLeft < 0) return std::nullopt;
-    std::optional<OpenFolder> led = walkHostPath(folder, *target, linksLeft);
+    std::optional<OpenFolder> led = walkHostPath(folder, *target, linksLeft, trust);
     if (!led) return std::nullopt;
-    // A link in a folder that others may change may be changed by them: what it leads to is
-    // no more trusted than the folder it stands in.
-    std::string distrust = folder.distrust().empty() ? led->distrust() : folder.distrust();
-    return std::move(*led).reached(std::move(path), std::move(distrust));
+    trail.follow(led->trail());
+    return std::move(*led).reached(std::move(path), std::move(trail));
   }
   if (!S_ISDIR(info.st_mode)) return std::nullopt;
   return folderAt(openDirectoryAt(folder.fd(), name.c_str()), std::move(path), reachedAs,
-                  folder.distrust());
+                  folder.trail(), trust);
 }
 
 // The folder at `path` from `from` ("/" starts at the file system's root), ".." the folder
 // above, as the host resolves the target of a link.
 std::optional<OpenFolder> walkHostPath(const OpenFolder& from, std::string_view path,
-                                       int& linksLeft) {
+                                       int& linksLeft, NameTrust trust) {
   std::optional<OpenFolder> at =
-      !path.empty() && path.front() == '/' ? fileSystemRoot() : from.duplicate();
+      !path.empty() && path.front() == '/' ? fileSystemRoot(trust) : from.duplicate();
   size_t start = 0;
   while (at && start <= path.size()) {
     size_t end = path.find('/', start);
@@ -105,10 +116,10 @@ std::optional<OpenFolder> walkHostPath(const OpenFolder& from, std::string_view 
     if (name.empty() || name == ".") continue;
     if (name == "..") {
       at = folderAt(openDirectoryAt(at->fd(), ".."), parentPath(at->path()),
-                    parentPath(at->reachedAs()), at->distrust());
+                    parentPath(at->reachedAs()), at->trail(), trust);
       continue;
     }
-    at = enterEntry(*at, name, pathInFolder(at->path(), name), linksLeft);
+    at = enterEntry(*at, name, pathInFolder(at->path(), name), linksLeft, trust);
   }
   return at;
 }
@@ -128,24 +139,49 @@ bool hasEntry(const OpenFolder& folder, const std::string& name) {
 
 // The current directory, reached from the file system's root so that a run as root knows
 // whether to trust it; one whose path cannot be read is trusted by nobody.
-std::optional<OpenFolder> currentDirectory(const OpenFolder& root) {
+std::optional<OpenFolder> currentDirectory(const OpenFolder& root, NameTrust trust) {
   std::string current(PATH_MAX, '\0');
   if (::getcwd(current.data(), current.size()) == nullptr) {
-    return folderAt(::open(".", kFolderHandle), ".", ".",
-                    "the current directory, whose path cannot be read,");
+    Trail unknown;
+    unknown.note(kRoot, S_IWOTH, true, "the current directory (its path cannot be read)");
+    return folderAt(::open(".", kFolderHandle), ".", ".", unknown, trust);
   }
   current.resize(current.find('\0'));
   int linksLeft = kLinksFollowed;
-  return walkHostPath(root, current, linksLeft);
+  return walkHostPath(root, current, linksLeft, trust);
 }
 
 }  // namespace
 
-OpenFolder::OpenFolder(int fd, std::string path, std::string reachedAs, std::string distrust)
-    : fd_(fd),
-      path_(std::move(path)),
-      reachedAs_(std::move(reachedAs)),
-      distrust_(std::move(distrust)) {}
+void Trail::note(unsigned owner, unsigned mode, bool isFolder, const std::string& where) {
+  if (isFolder && loose_.empty() && (mode & kGroupOrOthersWrite) != 0 && (mode & S_ISVTX) == 0) {
+    loose_ = where + " may be written by users other than its owner";
+  }
+  const bool known = std::any_of(owners_.begin(), owners_.end(),
+                                 [owner](const auto& seen) { return seen.first == owner; });
+  if (owner != kRoot && !known) owners_.emplace_back(owner, where);
+}
+
+void Trail::follow(const Trail& after) {
+  if (loose_.empty()) loose_ = after.loose_;
+  for (const auto& [owner, where] : after.owners_) {
+    const bool known =
+        std::any_of(owners_.begin(), owners_.end(),
+                    [owner = owner](const auto& seen) { return seen.first == owner; });
+    if (!known) owners_.emplace_back(owner, where);
+  }
+}
+
+std::string Trail::distrustFor(unsigned user) const {
+  if (!loose_.empty()) return loose_;
+  for (const auto& [owner, where] : owners_) {
+    if (owner != user) return where + " belongs to user " + std::to_string(owner);
+  }
+  return "";
+}
+
+OpenFolder::OpenFolder(int fd, std::string path, std::string reachedAs, Trail trail)
+    : fd_(fd), path_(std::move(path)), reachedAs_(std::move(reachedAs)), trail_(std::move(trail)) {}
 
 OpenFolder::~OpenFolder() {
   if (fd_ >= 0) ::close(fd_);
@@ -155,7 +191,7 @@ OpenFolder::OpenFolder(OpenFolder&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       reachedAs_(std::move(other.reachedAs_)),
-      distrust_(std::move(other.distrust_)) {}
+      trail_(std::move(other.trail_)) {}
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
   if (this != &other) {
@@ -163,19 +199,29 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     path_ = std::move(other.path_);
     reachedAs_ = std::move(other.reachedAs_);
-    distrust_ = std::move(other.distrust_);
+    trail_ = std::move(other.trail_);
   }
   return *this;
 }
 
 std::string OpenFolder::distrustOfItsNames() const {
-  if (!distrust_.empty()) return distrust_;
+  const std::string distrust = trail_.distrustFor(kRoot);
+  if (!distrust.empty()) return distrust;
   struct stat info;
   if (::fstat(fd_, &info) != 0) return reachedAs_ + " cannot be looked at";
   if ((info.st_mode & kGroupOrOthersWrite) != 0) {
     return reachedAs_ + " may be written by users other than root";
   }
   return "";
+}
+
+OpenFolder OpenFolder::reached(std::string path, Trail trail) && {
+  return OpenFolder(std::exchange(fd_, -1), std::move(path), std::move(reachedAs_),
+                    std::move(trail));
+}
+
+OpenFolder OpenFolder::duplicate() const {
+  return OpenFolder(::fcntl(fd_, F_DUPFD_CLOEXEC, 0), path_, reachedAs_, trail_);
 }
 
 bool OpenFolder::isSameFolderAs(const OpenFolder& other) const {
@@ -185,30 +231,22 @@ bool OpenFolder::isSameFolderAs(const OpenFolder& other) const {
          mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
-OpenFolder OpenFolder::reached(std::string path, std::string distrust) && {
-  return OpenFolder(std::exchange(fd_, -1), std::move(path), std::move(reachedAs_),
-                    std::move(distrust));
-}
-
-OpenFolder OpenFolder::duplicate() const {
-  return OpenFolder(::fcntl(fd_, F_DUPFD_CLOEXEC, 0), path_, reachedAs_, distrust_);
-}
-
-std::optional<OpenFolder> openHostFolder(const std::string& path) {
-  std::optional<OpenFolder> start = fileSystemRoot();
-  if (start && (path.empty() || path.front() != '/')) start = currentDirectory(*start);
+std::optional<OpenFolder> openHostFolder(const std::string& path, NameTrust trust) {
+  std::optional<OpenFolder> start = fileSystemRoot(trust);
+  if (start && (path.empty() || path.front() != '/')) start = currentDirectory(*start, trust);
   if (!start) return std::nullopt;
   int linksLeft = kLinksFollowed;
-  std::optional<OpenFolder> folder = walkHostPath(*start, path, linksLeft);
+  std::optional<OpenFolder> folder = walkHostPath(*start, path, linksLeft, trust);
   if (!folder || folder->fd() < 0) return std::nullopt;
-  std::string distrust = folder->distrust();
-  return std::move(*folder).reached(path, std::move(distrust));
+  Trail trail = folder->trail();
+  return std::move(*folder).reached(path, std::move(trail));
 }
 
-std::optional<OpenFolder> openFolderIn(const OpenFolder& folder, std::string_view name) {
+std::optional<OpenFolder> openFolderIn(const OpenFolder& folder, std::string_view name,
+                                       NameTrust trust) {
   int linksLeft = kLinksFollowed;
   const std::string entry(name);
-  return enterEntry(folder, entry, pathInFolder(folder.path(), name), linksLeft);
+  return enterEntry(folder, entry, pathInFolder(folder.path(), name), linksLeft, trust);
 }
 
 std::string entryFor(const OpenFolder& folder, std::string_view name) {
@@ -227,13 +265,14 @@ std::string entryFor(const OpenFolder& folder, std::string_view name) {
   return best ? *best : exact;
 }
 
-std::optional<FolderEntry> followLinks(OpenFolder folder, std::string name) {
+std::optional<FolderEntry> followLinks(OpenFolder folder, std::string name, NameTrust trust) {
   for (int linksLeft = kLinksFollowed; linksLeft >= 0; --linksLeft) {
     struct stat info;
     if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
         !S_ISLNK(info.st_mode)) {
       return FolderEntry{std::move(folder), std::move(name)};
     }
+    Trail trail = trailOfLink(folder, info, pathInFolder(folder.reachedAs(), name), trust);
     const std::optional<std::string> target = linkTarget(folder.fd(), name);
     if (!target) return std::nullopt;
     const size_t slash = target->find_last_of('/');
@@ -242,13 +281,11 @@ std::optional<FolderEntry> followLinks(OpenFolder folder, std::string name) {
                                      ? std::string_view()
                                      : std::string_view(*target).substr(0, slash + 1);
     int wayLinks = linksLeft;
-    std::optional<OpenFolder> next = walkHostPath(folder, way, wayLinks);
+    std::optional<OpenFolder> next = walkHostPath(folder, way, wayLinks, trust);
     if (!next) return std::nullopt;
-    if (!folder.distrust().empty()) {
-      std::string path = next->path();
-      next = std::move(*next).reached(std::move(path), folder.distrust());
-    }
-    folder = std::move(*next);
+    trail.follow(next->trail());
+    std::string path = next->path();
+    folder = std::move(*next).reached(std::move(path), std::move(trail));
     name = led.empty() ? std::string(".") : std::move(led);
   }
   return std::nullopt;
