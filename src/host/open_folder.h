@@ -19,6 +19,8 @@ class Trail {
  public:
   // Notes a folder, or a link (whose permission bits say nothing), reached at `where`.
   void note(unsigned owner, unsigned mode, bool isFolder, const std::string& where);
+  // Notes a stretch of the way that cannot be looked at, and why.
+  void noteUnknown(const std::string& why);
   // Notes the way that led on from here (a link's target).
   void follow(const Trail& after);
   // What makes the way untrustworthy for a run that acts as `user` (0 for root itself): a

@@ -143,7 +143,7 @@ std::optional<OpenFolder> currentDirectory(const OpenFolder& root, NameTrust tru
   std::string current(PATH_MAX, '\0');
   if (::getcwd(current.data(), current.size()) == nullptr) {
     Trail unknown;
-    unknown.note(kRoot, S_IWOTH, true, "the current directory (its path cannot be read)");
+    unknown.noteUnknown("the path of the current directory cannot be read");
     return folderAt(::open(".", kFolderHandle), ".", ".", unknown, trust);
   }
   current.resize(current.find('\0'));
@@ -160,6 +160,10 @@ void Trail::note(unsigned owner, unsigned mode, bool isFolder, const std::string
   const bool known = std::any_of(owners_.begin(), owners_.end(),
                                  [owner](const auto& seen) { return seen.first == owner; });
   if (owner != kRoot && !known) owners_.emplace_back(owner, where);
+}
+
+void Trail::noteUnknown(const std::string& why) {
+  if (loose_.empty()) loose_ = why;
 }
 
 void Trail::follow(const Trail& after) {
