@@ -35,7 +35,8 @@ using testing::writeFile;
 
 // A user the system does not know, who owns the board's drive; the tests run as root.
 constexpr uid_t kBoardUser = 54321;
-constexpr gid_t kBoardGroup = 54322;
+// Such a user has the group of its own number, as a private group is.
+constexpr gid_t kBoardGroup = kBoardUser;
 
 // Runs of the built program started as root on a board whose drive belongs to a user, with
 // things of root's own beside it that the board's user may not read or write.
@@ -218,6 +219,25 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
   const auto configWith = [](const std::string& work, const std::string& display) {
     return crlf({"My Board", work, display, "9600", "BULLET1.BBS", "BULLET1.CLR", "0"});
   };
+  // A display folder that only root and the given group may write, and a work folder of a
+  // user without a passwd entry whose group is that one.
+  const auto unknownOwnerWithGroup = [&](gid_t group) {
+    return [&, group] {
+      std::filesystem::create_directory(drive.path() / "GROUP");
+      ASSERT_EQ(::chmod((drive.path() / "GROUP").c_str(), 0770), 0);
+      writeFile(work() / "MOSSWICK.CFG", configWith("C:\\SF\\WORK", "C:\\GROUP"));
+      giveDriveToTheBoard();
+      ASSERT_EQ(::chown(work().c_str(), kBoardUser, group), 0);
+      ASSERT_EQ(::chown((drive.path() / "GROUP").c_str(), 0, group), 0);
+    };
+  };
+  const auto refusedGroup = [](gid_t group) {
+    return [group] {
+      return "is not known to the system, and a run as root gives such a user only the group "
+             "of its own number, not group " +
+             std::to_string(group);
+    };
+  };
   const Case cases[] = {
       {"the work folder a link of the board's user to a root-only folder",
        [&] {
@@ -242,17 +262,22 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
        },
        [&] { return work().string() + " may be written by users other than root"; }},
       {"a work folder of a user the system does not know, whose group is root's",
+       unknownOwnerWithGroup(0), refusedGroup(0)},
+      {"a work folder of a user the system does not know, with a group made by a set-group-ID "
+       "folder",
+       unknownOwnerWithGroup(kBoardUser + 9), refusedGroup(kBoardUser + 9)},
+      {"a root-owned configuration linked into a sticky folder where the name was removed",
        [&] {
-         std::filesystem::create_directory(drive.path() / "GROUP");
-         ASSERT_EQ(::chmod((drive.path() / "GROUP").c_str(), 0770), 0);
-         writeFile(work() / "MOSSWICK.CFG", configWith("C:\\SF\\WORK", "C:\\GROUP"));
-         giveDriveToTheBoard();
-         for (const auto& folder : {drive.path(), drive.path() / "SF", work()}) {
-           ASSERT_EQ(::chown(folder.c_str(), kBoardUser, 0), 0);
-         }
-         ASSERT_EQ(::chown((drive.path() / "GROUP").c_str(), 0, 0), 0);
+         std::filesystem::create_directory(drive.path() / "TMP");
+         ASSERT_EQ(::chmod((drive.path() / "TMP").c_str(), 01777), 0);
+         writeFile(work() / "MOSSWICK.CFG.sysop", configWith("C:\\SF\\WORK", "C:\\SF\\DISPLAY"));
+         std::filesystem::create_symlink(drive.path() / "TMP/MOSSWICK.CFG",
+                                         work() / "MOSSWICK.CFG");
        },
-       [] { return std::string("is not known to the system and its group is root's"); }},
+       [&] {
+         return (drive.path() / "TMP/MOSSWICK.CFG").string() +
+                " is missing from a folder that users other than root may write";
+       }},
       {"a root-owned board whose log lies in a folder others may write",
        [&] {
          std::filesystem::create_directory(drive.path() / "PUB");

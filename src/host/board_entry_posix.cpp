@@ -15,7 +15,6 @@ namespace mosswick {
 namespace {
 
 constexpr uid_t kRoot = 0;
-constexpr gid_t kRootGroup = 0;
 
 // The work folder as the sysop knows it: its DOS path and the host path it maps to.
 std::string describedWorkFolder(const std::string& hostPath) {
@@ -47,7 +46,7 @@ OpenFolder openWorkFolderAsRoot(const EnvironmentLookup& environment) {
 }
 
 // The owner's identity, as a login gives it: the groups of a user the system knows; for one it
-// does not know, the folder's group alone, never root's.
+// does not know, no supplementary group and the group of its own number alone.
 void takeIdentity(uid_t owner, gid_t folderGroup, const std::string& hostPath) {
   const passwd* entry = ::getpwuid(owner);
   gid_t group = folderGroup;
@@ -57,10 +56,16 @@ void takeIdentity(uid_t owner, gid_t folderGroup, const std::string& hostPath) {
       cannotTake(owner, hostPath, "supplementary groups");
     }
   } else {
-    if (folderGroup == kRootGroup) {
+    // Any group could stand on the folder (one made in a set-group-ID folder takes that
+    // folder's): only the group of the user's own number, as a user's private group is, is
+    // surely that user's to have.
+    if (folderGroup != owner) {
       refuse(hostPath, "its owner, user " + std::to_string(owner) +
-                           ", is not known to the system and its group is root's, which a run "
-                           "as root does not give away; give the folder the board's group");
+                           ", is not known to the system, and a run as root gives such a user "
+                           "only the group of its own number, not group " +
+                           std::to_string(folderGroup) +
+                           "; give the user an entry in the system's users, or the folder group " +
+                           std::to_string(owner));
     }
     if (::setgroups(0, nullptr) != 0) cannotTake(owner, hostPath, "supplementary groups");
   }

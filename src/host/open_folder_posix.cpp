@@ -32,6 +32,20 @@ void refuseUntrustedWay(const Trail& trail, NameTrust trust) {
                    "; the run stopped there");
 }
 
+// A name missing from a folder that others may write (sticky or not) may have been theirs and
+// taken away: a run following root's names only does not read that as a missing file.
+void refuseMissingWhereOthersWrite(const OpenFolder& folder, const std::string& name,
+                                   NameTrust trust) {
+  if (trust != NameTrust::kRootsNamesOnly) return;
+  struct stat info;
+  if (::fstat(folder.fd(), &info) == 0 && (info.st_mode & kGroupOrOthersWrite) == 0) return;
+  refuseTheRun(kPermissionDenied, Operation::kOpenInput,
+               "a run as root follows only names that nobody but root can change, and " +
+                   pathInFolder(folder.reachedAs(), name) +
+                   " is missing from a folder that users other than root may write; the run "
+                   "stopped there");
+}
+
 // The folder opened at fd, reached by the trail so far.
 std::optional<OpenFolder> folderAt(int fd, std::string path, std::string reachedAs, Trail trail,
                                    NameTrust trust) {
@@ -85,7 +99,10 @@ Trail trailOfLink(const OpenFolder& folder, const struct stat& link, const std::
 std::optional<OpenFolder> enterEntry(const OpenFolder& folder, const std::string& name,
                                      std::string path, int& linksLeft, NameTrust trust) {
   struct stat info;
-  if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    refuseMissingWhereOthersWrite(folder, name, trust);
+    return std::nullopt;
+  }
   const std::string reachedAs = pathInFolder(folder.reachedAs(), name);
   if (S_ISLNK(info.st_mode)) {
     Trail trail = trailOfLink(folder, info, reachedAs, trust);
@@ -272,10 +289,11 @@ std::string entryFor(const OpenFolder& folder, std::string_view name) {
 std::optional<FolderEntry> followLinks(OpenFolder folder, std::string name, NameTrust trust) {
   for (int linksLeft = kLinksFollowed; linksLeft >= 0; --linksLeft) {
     struct stat info;
-    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(info.st_mode)) {
+    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      refuseMissingWhereOthersWrite(folder, name, trust);
       return FolderEntry{std::move(folder), std::move(name)};
     }
+    if (!S_ISLNK(info.st_mode)) return FolderEntry{std::move(folder), std::move(name)};
     Trail trail = trailOfLink(folder, info, pathInFolder(folder.reachedAs(), name), trust);
     const std::optional<std::string> target = linkTarget(folder.fd(), name);
     if (!target) return std::nullopt;
