@@ -226,7 +226,7 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept {
 }
 
 std::string OpenFolder::distrustOfItsNames() const {
-  const std::string distrust = trail_.distrustFor(kRoot);
+  std::string distrust = trail_.distrustFor(kRoot);
   if (!distrust.empty()) return distrust;
   struct stat info;
   if (::fstat(fd_, &info) != 0) return reachedAs_ + " cannot be looked at";
