@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "base/channel_table.h"
 #include "support/drive_environment.h"
 #include "support/error_matchers.h"
@@ -151,6 +153,40 @@ TEST_F(HostFileSystemTest, ReadsLargeFilesThroughAChannel) {
   channels.openInput("C:\\LOG", 1);
   for (int i = 0; i < 20000; ++i) ASSERT_EQ(channels.readTextItem(1), "line " + std::to_string(i));
   EXPECT_RAISES(channels.readTextItem(1), kInputPastEndOfFile);
+}
+
+// A file rewritten in place over what was read (as `cat new > CALLERS.LOG` does), shorter or
+// longer, is told from one that was only appended to, as the host appends while it logs.
+TEST_F(HostFileSystemTest, AFileRewrittenInPlaceWhileReadIsToldFromOneAppendedTo) {
+  HostFileSystem disk(environment());
+  const auto path = drive.path() / "LOG";
+  const std::string old = std::string(100000, 'a') + std::string(100000, 'b');
+  const struct {
+    const char* name;
+    std::string now;
+    bool rewritten;
+  } cases[] = {
+      {"appended to", old + "more lines", false},
+      {"as it was", old, false},
+      {"cut short", old.substr(0, 5000), true},
+      {"written again, longer", std::string(300000, 'c'), true},
+      {"written again with the same start, longer", old.substr(0, 1000) + std::string(300000, 'c'),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(path, old);
+    const auto file = disk.openInput("C:\\LOG");
+    std::string block(65536, '\0');
+    size_t read = 0;
+    while (read < 150000) read += file->read(block.data(), block.size());
+    {
+      // In place: the same file, cut to nothing and written again.
+      std::ofstream again(path, std::ios::binary | std::ios::trunc);
+      again << c.now;
+    }
+    EXPECT_EQ(file->rewrittenWhileRead(), c.rewritten);
+  }
 }
 
 TEST_F(HostFileSystemTest, AWriteProtectedDiskIsPermissionDenied) {

@@ -14,8 +14,10 @@
 #include "host/host_file_system.h"
 #include "host/replacement_file.h"
 #include "host/run_lock.h"
+#include "run/run_sequence.h"
 #include "support/error_matchers.h"
 #include "support/files.h"
+#include "support/fixed_clock.h"
 
 namespace mosswick {
 namespace {
@@ -208,8 +210,43 @@ TEST_F(WindowsHostTest, ALogHeldWithoutSharingIsWaitedForThenLocked) {
   letGo.join();
   held = hold();
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_RAISES(disk.openInput("C:\\SF\\WORK\\CALLERS.LOG"), kPermissionDenied);
+  try {
+    disk.openInput("C:\\SF\\WORK\\CALLERS.LOG");
+    ADD_FAILURE() << "a held log was opened";
+  } catch (const NumberedError& error) {
+    EXPECT_EQ(error.code(), kPermissionDenied);
+    EXPECT_TRUE(error.endsTheRun());
+  }
   ::CloseHandle(held);
+}
+
+// A log or a configuration that another program holds without sharing, past the wait, ends the
+// run with error 70, and every file stays as it was: the settings are not taken for missing
+// and replaced by the defaults, nor the bulletins by empty rows.
+TEST_F(WindowsHostTest, AHeldLogOrConfigurationEndsTheRunWithEveryFileAsItWas) {
+  std::filesystem::create_directories(root / "SF/DISPLAY");
+  const std::string settings =
+      "My Board\r\nC:\\SF\\WORK\r\nC:\\SF\\DISPLAY\r\n9600\r\nBULLET1.BBS\r\nBULLET1.CLR\r\n0\r\n";
+  for (const char* heldName : {"CALLERS.LOG", "MOSSWICK.CFG"}) {
+    SCOPED_TRACE(heldName);
+    writeFile(root / "SF/WORK/MOSSWICK.CFG", settings);
+    writeFile(root / "SF/WORK/CALLERS.LOG", "log");
+    writeFile(root / "SF/DISPLAY/BULLET1.BBS", "good plain");
+    writeFile(root / "SF/DISPLAY/BULLET1.CLR", "good colour");
+    const HANDLE held =
+        ::CreateFileW((root / "SF/WORK" / heldName).wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+                      0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    HostFileSystem disk(environment());
+    testing::FixedClock clock;
+    Platform platform{disk, clock, [](std::string_view) {}};
+    EXPECT_EQ(runProgram(platform, ScanRoad::kQuick), kPermissionDenied);
+    ::CloseHandle(held);
+    EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.CFG"), settings);
+    EXPECT_FALSE(std::filesystem::exists(root / "SF/WORK/MOSSWICK.BAK"));
+    EXPECT_EQ(readFile(root / "SF/DISPLAY/BULLET1.BBS"), "good plain");
+    EXPECT_EQ(readFile(root / "SF/DISPLAY/BULLET1.CLR"), "good colour");
+  }
 }
 
 // The backup of a replaced configuration is the file itself, moved aside at commit.

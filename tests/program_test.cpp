@@ -62,7 +62,8 @@ TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
       {"missing", std::nullopt,
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG was not found; it was made with the default "
        "settings\n"},
-      {"empty", "", "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG holds 0 of its 7 values" + kept},
+      {"empty", "",
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG is empty; it was made with the default settings\n"},
       {"three lines", crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"}),
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG holds 3 of its 7 values" + kept},
       {"lines ended by LF",
@@ -74,16 +75,29 @@ TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
        crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "1E+99", "A", "B", "0"}),
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG: value 4 is a number out of range" + kept},
   };
+  // The backup keeps the file the defaults replaced when it holds a byte; an older backup, the
+  // last copy of real settings when a crashed editor left an empty file, stays otherwise.
+  const std::string older = crlf({"Older Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"});
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::filesystem::remove(work() / "MOSSWICK.BAK");
-    std::filesystem::remove(work() / "MOSSWICK.CFG");
-    if (c.file) writeFile(work() / "MOSSWICK.CFG", *c.file);
-    writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
-    const auto result = runProgramOn(drive.path(), "2>&1");
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.output, c.notice);
-    EXPECT_EQ(std::filesystem::exists(work() / "MOSSWICK.BAK"), c.file.has_value());
+    for (const bool olderBackup : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (olderBackup ? ", with an older backup" : ""));
+      std::filesystem::remove(work() / "MOSSWICK.BAK");
+      std::filesystem::remove(work() / "MOSSWICK.CFG");
+      if (olderBackup) writeFile(work() / "MOSSWICK.BAK", older);
+      if (c.file) writeFile(work() / "MOSSWICK.CFG", *c.file);
+      writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+      const auto result = runProgramOn(drive.path(), "2>&1");
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.output, c.notice);
+      const bool kept = c.file && !c.file->empty();
+      const std::optional<std::string> backup = kept          ? c.file
+                                                : olderBackup ? std::optional<std::string>(older)
+                                                              : std::nullopt;
+      EXPECT_EQ(std::filesystem::exists(work() / "MOSSWICK.BAK"), backup.has_value());
+      if (backup) {
+        EXPECT_EQ(readFile(work() / "MOSSWICK.BAK"), *backup);
+      }
+    }
   }
 }
 

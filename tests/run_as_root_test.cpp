@@ -159,17 +159,45 @@ TEST_F(RunAsRootTest, AConfigurationLinkedToARootOnlyFileIsNeitherCopiedNorShown
   }
 }
 
-TEST_F(RunAsRootTest, AConfigurationTheBoardMayNotReadIsKeptAsTheBackupWhole) {
+// A configuration its owner may not read but may write gives way to the defaults and is kept
+// whole as the backup; one its owner may not write (mode 0000 or 0400) is error 75 and stays as
+// it is, as does an older backup: the run never replaces a file it may not write.
+TEST_F(RunAsRootTest, AConfigurationItsOwnerMayNotReadOrWriteIsKept) {
   const std::string mine = crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "2400"});
-  writeFile(work() / "MOSSWICK.CFG", mine);
-  std::filesystem::permissions(work() / "MOSSWICK.CFG", std::filesystem::perms(0200));
-  giveDriveToTheBoard();
-  EXPECT_EQ(runProgramOn(drive.path()).status, 0);
-  const struct stat backup = statOf(work() / "MOSSWICK.BAK");
-  EXPECT_EQ(backup.st_mode & 07777, 0200u);
-  EXPECT_EQ(backup.st_uid, kBoardUser);
-  EXPECT_EQ(readFile(work() / "MOSSWICK.BAK"), mine);
-  EXPECT_EQ(config(), valuesFile(" 1 "));
+  const std::string older = crlf({"Older Board"});
+  struct Case {
+    unsigned mode;
+    int status;
+    bool bulletins;  // whether the bulletins are written before the run ends
+  };
+  for (const Case& c : {Case{0200, 0, true}, Case{0000, 75, false}, Case{0400, 75, true}}) {
+    for (const bool olderBackup : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << std::oct << c.mode << (olderBackup ? " older" : ""));
+      std::filesystem::remove(work() / "MOSSWICK.BAK");
+      std::filesystem::remove(display() / "BULLET1.BBS");
+      if (olderBackup) writeFile(work() / "MOSSWICK.BAK", older);
+      writeFile(work() / "MOSSWICK.CFG", c.mode == 0400 ? valuesFile("0") : mine);
+      const std::string before = readFile(work() / "MOSSWICK.CFG");
+      std::filesystem::permissions(work() / "MOSSWICK.CFG", std::filesystem::perms(c.mode));
+      giveDriveToTheBoard();
+      EXPECT_EQ(runProgramOn(drive.path(), "2>/dev/null").status, c.status);
+      EXPECT_EQ(std::filesystem::exists(display() / "BULLET1.BBS"), c.bulletins);
+      if (c.status == 0) {
+        const struct stat backup = statOf(work() / "MOSSWICK.BAK");
+        EXPECT_EQ(backup.st_mode & 07777, c.mode);
+        EXPECT_EQ(backup.st_uid, kBoardUser);
+        EXPECT_EQ(readFile(work() / "MOSSWICK.BAK"), mine);
+        EXPECT_EQ(config(), valuesFile(" 1 "));
+      } else {
+        EXPECT_EQ(readFile(work() / "MOSSWICK.CFG"), before);
+        EXPECT_EQ(statOf(work() / "MOSSWICK.CFG").st_mode & 07777, c.mode);
+        EXPECT_EQ(std::filesystem::exists(work() / "MOSSWICK.BAK"), olderBackup);
+        if (olderBackup) {
+          EXPECT_EQ(readFile(work() / "MOSSWICK.BAK"), older);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(RunAsRootTest, AWorkDirectoryOfRootsThatOthersMayWriteIsRefusedUntouched) {

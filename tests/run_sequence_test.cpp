@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/channel_table.h"
 #include "base/error.h"
 #include "support/config_files.h"
@@ -316,30 +318,60 @@ TEST_F(RunSequenceTest, AReadErrorInTheLogFinishesWithWhatTheWindowHolds) {
   EXPECT_EQ(rowNames()[1], "No Record        ");
 }
 
-TEST_F(RunSequenceTest, ALogCutShortWhileReadIsReadAgainAsItIsNow) {
-  LogBuilder before;
-  before.opening();
-  for (long n = 1; n <= 3000; ++n) before.visit(n, "CALLER " + std::to_string(n));
-  LogBuilder after;
-  after.opening();
-  for (long n = 1; n <= 12; ++n) after.visit(n, "SHORT " + std::to_string(n));
-  ASSERT_GT(before.bytes().size(), 4 * ChannelTable::kInputBlockSize);
-  // Cut in the middle of the log, and just before the scan reads its last block.
-  for (const size_t cutAt :
-       {2 * ChannelTable::kInputBlockSize,
-        before.bytes().size() / ChannelTable::kInputBlockSize * ChannelTable::kInputBlockSize}) {
-    SCOPED_TRACE(cutAt);
-    disk.setFile(kConfig, valuesFile("0"));
-    disk.setFile(kLog, before.bytes());
-    disk.cutShortAfterReading(kLog, cutAt, after.bytes());
-    EXPECT_EQ(run(), 0);
-    std::vector<std::string> expected;
-    for (int n = 3; n <= 12; ++n) {
-      std::string name = "SHORT " + std::to_string(n);
-      expected.push_back(name.append(17 - name.size(), ' '));
+// A log the sysop rewrote in place while it was read (cut short, or cut and written again,
+// shorter or longer) is read again once as it is now; one the host appended to is read on.
+TEST_F(RunSequenceTest, ALogRewrittenWhileReadIsReadAgainAsItIsNow) {
+  const auto logOf = [](const std::string& name, long visits) {
+    LogBuilder log;
+    log.opening();
+    for (long n = 1; n <= visits; ++n) log.visit(n, name + " " + std::to_string(n));
+    return log.bytes();
+  };
+  const std::string before = logOf("CALLER", 3000);
+  ASSERT_GT(before.size(), 4 * ChannelTable::kInputBlockSize);
+  LogBuilder appended;
+  appended.opening();
+  for (long n = 1; n <= 3000; ++n) appended.visit(n, "CALLER " + std::to_string(n));
+  for (long n = 3001; n <= 3005; ++n) appended.visit(n, "LATE " + std::to_string(n));
+  // The rows of callers first to last, each named as the log names it.
+  const auto rows = [](long first, long last, const std::function<std::string(long)>& nameOf) {
+    std::vector<std::string> names;
+    for (long n = first; n <= last; ++n) {
+      std::string name = nameOf(n);
+      names.push_back(name.append(17 - name.size(), ' '));
     }
-    EXPECT_EQ(rowNames(), expected);
-    EXPECT_EQ(disk.file(kConfig), valuesFile(" 13 "));
+    return names;
+  };
+  const auto named = [](const std::string& prefix) {
+    return [prefix](long n) { return prefix + " " + std::to_string(n); };
+  };
+  const struct {
+    const char* name;
+    std::string now;
+    std::vector<std::string> rows;
+    long lastCaller;
+  } cases[] = {
+      {"cut short", logOf("SHORT", 12), rows(3, 12, named("SHORT")), 12},
+      {"written again, longer", logOf("AGAIN", 4000), rows(3991, 4000, named("AGAIN")), 4000},
+      {"written again, as long", logOf("AGAIN", 3000), rows(2991, 3000, named("AGAIN")), 3000},
+      {"appended to by the host", appended.bytes(),
+       rows(2996, 3005,
+            [](long n) { return (n > 3000 ? "LATE " : "CALLER ") + std::to_string(n); }),
+       3005},
+  };
+  // In the middle of the log, and just before the scan reads its last block.
+  for (const size_t at :
+       {2 * ChannelTable::kInputBlockSize,
+        before.size() / ChannelTable::kInputBlockSize * ChannelTable::kInputBlockSize}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << " at " << at);
+      disk.setFile(kConfig, valuesFile("0"));
+      disk.setFile(kLog, before);
+      disk.cutShortAfterReading(kLog, at, c.now);
+      EXPECT_EQ(run(), 0);
+      EXPECT_EQ(rowNames(), c.rows);
+      EXPECT_EQ(disk.file(kConfig), valuesFile(" " + std::to_string(c.lastCaller + 1) + " "));
+    }
   }
 }
 

@@ -12,7 +12,7 @@ class InputChannelSource : public ByteSource {
   explicit InputChannelSource(std::unique_ptr<InputFile> file)
       : ByteSource(ChannelTable::kInputBlockSize), file_(std::move(file)) {}
 
-  bool cutShortWhileRead() const { return file_->cutShortWhileRead(); }
+  bool rewrittenWhileRead() const { return file_->rewrittenWhileRead(); }
 
  protected:
   size_t readBlock(char* dst, size_t capacity) override { return file_->read(dst, capacity); }
@@ -113,11 +113,11 @@ ByteSource& ChannelTable::input(int channel) {
   return *requireOpen(channel, false).input;
 }
 
-bool ChannelTable::cutShortWhileRead(int channel) const {
+bool ChannelTable::rewrittenWhileRead(int channel) const {
   if (channel < 1 || channel > kChannels || !channels_[channel] || channels_[channel]->forOutput) {
     return false;
   }
-  return channels_[channel]->input->cutShortWhileRead();
+  return channels_[channel]->input->rewrittenWhileRead();
 }
 
 Text ChannelTable::readTextItem(int channel) {

@@ -45,9 +45,10 @@ enum class Operation : std::uint16_t {
 };
 
 // Whether a phase's handler may take the error: every error, except the refusal of a file
-// that the run must not act on at all (a run as root meeting names others could change). That
-// one ends the run with the fatal report wherever it comes, so that no handler turns it into a
-// missing file: no defaults replace the settings, no empty bulletins replace good ones.
+// that the run must not take for a missing one (a name a run as root must not follow, a file
+// another program holds). That one ends the run with the fatal report wherever it comes, so
+// that no handler turns it into a missing file: no defaults replace the settings, no empty
+// bulletins replace good ones.
 enum class Handling { kByThePhase, kEndsTheRun };
 
 // The one error type of the program: a numbered error on its way to the phase that handles it,

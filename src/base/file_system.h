@@ -13,9 +13,10 @@ class InputFile {
   virtual ~InputFile() = default;
   // Fills dst with up to capacity bytes; 0 at the end of the file.
   virtual size_t read(char* dst, size_t capacity) = 0;
-  // Whether the file now holds fewer bytes than were read from it: it was cut short while it
-  // was read, and what was read may be of no state the file ever had.
-  virtual bool cutShortWhileRead() = 0;
+  // Whether the file was rewritten in place while it was read (cut short, or cut and written
+  // again, shorter or longer), not only appended to: what was read may then be of no state the
+  // file ever had.
+  virtual bool rewrittenWhileRead() = 0;
 };
 
 // A file being written in the place of its target; the target changes only at commit,
@@ -38,7 +39,8 @@ class FileSystem {
   virtual std::unique_ptr<InputFile> openInput(std::string_view dosPath) = 0;
   // Opens a file to create or replace (kPathFileAccessError, kPathNotFound and the rest of the
   // error table). When keepReplacedAs is not empty, the file that stands at dosPath is moved to
-  // that path at commit, as it is, and the new one takes its place as a new file.
+  // that path at commit, as it is, and the new one takes its place as a new file; an empty file
+  // is not worth keeping and is just replaced, what stood at keepReplacedAs staying as it was.
   virtual std::unique_ptr<OutputFile> openOutput(std::string_view dosPath,
                                                  std::string_view keepReplacedAs) = 0;
   std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) {

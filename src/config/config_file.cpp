@@ -74,8 +74,9 @@ ConfigShape inspectConfig(ChannelTable& channels) {
     ByteSource& bytes = channels.input(kReadChannel);
     // The first block tells: a file of settings is a few hundred bytes.
     int left = 65536;
-    for (int c = bytes.next(); c != ByteSource::kEnd && !carriageReturn && left-- > 0;
-         c = bytes.next()) {
+    int c = bytes.next();
+    shape.empty = c == ByteSource::kEnd;
+    for (; c != ByteSource::kEnd && !carriageReturn && left-- > 0; c = bytes.next()) {
       lineFeed = lineFeed || c == '\n';
       carriageReturn = c == '\r';
     }

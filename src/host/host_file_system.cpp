@@ -15,7 +15,7 @@ class DescribedInputFile : public InputFile {
   size_t read(char* dst, size_t capacity) override {
     return describingFailures(dosPath_, hostPath_, [&] { return file_->read(dst, capacity); });
   }
-  bool cutShortWhileRead() override { return file_->cutShortWhileRead(); }
+  bool rewrittenWhileRead() override { return file_->rewrittenWhileRead(); }
 
  private:
   std::unique_ptr<InputFile> file_;

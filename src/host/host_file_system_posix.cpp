@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/error.h"
+#include "base/read_witness.h"
 #include "host/described_failure.h"
 #include "host/host_file_system.h"
 #include "host/replacement_file.h"
@@ -49,7 +50,7 @@ class HostInputFile : public InputFile {
     for (;;) {
       const ssize_t got = ::read(fd_, dst, capacity);
       if (got >= 0) {
-        bytesRead_ += static_cast<std::uint64_t>(got);
+        witness_.saw(dst, static_cast<size_t>(got));
         return static_cast<size_t>(got);
       }
       if (errno == EINTR) continue;
@@ -57,14 +58,20 @@ class HostInputFile : public InputFile {
     }
   }
 
-  bool cutShortWhileRead() override {
+  bool rewrittenWhileRead() override {
     struct stat info;
-    return ::fstat(fd_, &info) == 0 && static_cast<std::uint64_t>(info.st_size) < bytesRead_;
+    if (::fstat(fd_, &info) != 0) return false;
+    return witness_.rewritten(static_cast<std::uint64_t>(info.st_size),
+                              [this](std::uint64_t offset, char* dst, size_t n) {
+                                const ssize_t got =
+                                    ::pread(fd_, dst, n, static_cast<off_t>(offset));
+                                return got < 0 ? size_t{0} : static_cast<size_t>(got);
+                              });
   }
 
  private:
   int fd_;
-  std::uint64_t bytesRead_ = 0;
+  ReadWitness witness_;
 };
 
 // Only a regular file is read: a FIFO would wait in open for a writer and a device may never

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/error.h"
+#include "base/read_witness.h"
 #include "host/described_failure.h"
 #include "host/host_file_system.h"
 #include "host/replacement_file.h"
@@ -26,23 +27,37 @@ class HostInputFile : public InputFile {
       const DWORD failure = ::GetLastError();
       raiseSystemError(numberedErrorOf(failure, kDeviceIoError), Operation::kRead, failure);
     }
-    bytesRead_ += got;
+    witness_.saw(dst, got);
     return got;
   }
 
-  bool cutShortWhileRead() override {
+  // Read only at the end: reading at an offset moves the file's position, which no later read
+  // of this file depends on.
+  bool rewrittenWhileRead() override {
     LARGE_INTEGER size;
-    return ::GetFileSizeEx(file_, &size) != 0 &&
-           static_cast<std::uint64_t>(size.QuadPart) < bytesRead_;
+    if (::GetFileSizeEx(file_, &size) == 0) return false;
+    return witness_.rewritten(static_cast<std::uint64_t>(size.QuadPart),
+                              [this](std::uint64_t offset, char* dst, size_t n) {
+                                OVERLAPPED at{};
+                                at.Offset = static_cast<DWORD>(offset);
+                                at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+                                DWORD got = 0;
+                                if (::ReadFile(file_, dst, static_cast<DWORD>(n), &got, &at) == 0) {
+                                  return size_t{0};
+                                }
+                                return static_cast<size_t>(got);
+                              });
   }
 
  private:
   HANDLE file_;
-  std::uint64_t bytesRead_ = 0;
+  ReadWitness witness_;
 };
 
 // Opens the file for reading, sharing it with the host that writes it; a program that holds it
-// without sharing the reading is waited for a moment, and then it counts as locked, error 70.
+// without sharing the reading is waited for a moment, and then it counts as locked, error 70,
+// which ends the run: a held file is no missing one, and neither the settings nor the
+// bulletins may give way to the defaults or to empty rows for it.
 HANDLE openShared(const std::wstring& path) {
   for (int attempt = 1;; ++attempt) {
     const HANDLE file = ::CreateFileW(
@@ -50,8 +65,13 @@ HANDLE openShared(const std::wstring& path) {
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file != INVALID_HANDLE_VALUE) return file;
     const DWORD refusal = ::GetLastError();
-    if (!isHeldRefusal(refusal) || attempt == kHeldAttempts) {
+    if (!isHeldRefusal(refusal)) {
       raiseSystemError(numberedErrorOf(refusal, kFileNotFound), Operation::kOpenInput, refusal);
+    }
+    if (attempt == kHeldAttempts) {
+      refuseTheRun(kPermissionDenied, Operation::kOpenInput,
+                   "another program holds the file and does not share it; the run waited for it "
+                   "and stopped there");
     }
     ::Sleep(kHeldWaitMilliseconds);
   }

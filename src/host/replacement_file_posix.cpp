@@ -168,6 +168,14 @@ int makeTemporary(int folder, std::string& name) {
   return -1;
 }
 
+// Whether the replaced file is worth keeping: anything but an empty regular file, which is
+// what a crashed editor or a full disk leaves and would wipe an older backup of real settings.
+bool holdsSomething(int folder, const std::string& name) {
+  struct stat info;
+  return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+         !S_ISREG(info.st_mode) || info.st_size > 0;
+}
+
 int keptOpen(int folder) {
   if (folder < 0) return -1;
   const int kept = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
@@ -237,7 +245,7 @@ void ReplacementFile::commit() {
   fd_ = -1;
   if (::close(fd) != 0) raiseSystemError(writeError(errno), Operation::kClose, osError(errno));
   // The replaced file goes aside only now that its replacement is whole on the disk.
-  if (keptFolder_ >= 0 &&
+  if (keptFolder_ >= 0 && holdsSomething(targetFolder_, target_) &&
       ::renameat(targetFolder_, target_.c_str(), keptFolder_, keptAs_.c_str()) != 0 &&
       errno != ENOENT) {
     raiseSystemError(createError(errno), Operation::kClose, osError(errno));

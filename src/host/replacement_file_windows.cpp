@@ -201,7 +201,9 @@ void ReplacementFile::commit() {
   fd_ = -1;
   ::_close(fd);
   // The replaced file goes aside only now that its replacement is whole on the disk.
-  if (!keptAs_.empty()) move(wideText(target_), wideText(keptAs_), true);
+  if (!keptAs_.empty() && holdsSomething(target_)) {
+    move(wideText(target_), wideText(keptAs_), true);
+  }
   move(wideText(temporary_), wideText(target_), false);
   committed_ = true;
 }

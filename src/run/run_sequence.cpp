@@ -75,6 +75,7 @@ class RunSequence {
       case kFileNotFound:
         return path + " was not found; it was made with the default settings";
       case kInputPastEndOfFile:
+        if (shape.empty) return path + " is empty; it was made with the default settings";
         return path + " holds " + std::to_string(shape.valuesHeld) + " of its " +
                std::to_string(kConfigValues) + " values" +
                (shape.lineFeedsOnly ? " (its lines end in LF only, not CR LF)" : "") + kept;

@@ -45,9 +45,10 @@ class LogScan {
 
   LogScanEnd run() {
     scanToTheEnd();
-    if (channels_.cutShortWhileRead(channel_)) {
-      // The host (or the sysop) cut the log short in place while it was read: what was read
-      // may be of no state the log ever had, so the log is read again, once, as it is now.
+    if (channels_.rewrittenWhileRead(channel_)) {
+      // The sysop rewrote the log in place while it was read (cut it short, or wrote it again
+      // over itself): what was read may be of no state the log ever had, so the log is read
+      // again, once, as it is now.
       channels_.closeAll();
       end_.window = CallerWindow{};
       end_.skipMissedTarget = false;

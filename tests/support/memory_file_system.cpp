@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/error.h"
+#include "base/read_witness.h"
 
 namespace mosswick::testing {
 
@@ -30,7 +31,7 @@ class MemoryOutputFile : public OutputFile {
     fileSystem_.operate(Operation::kClose);
     fileSystem_.pending_ -= bytes_.size();
     const auto replaced = fileSystem_.files_.find(key_);
-    if (!keptAs_.empty() && replaced != fileSystem_.files_.end()) {
+    if (!keptAs_.empty() && replaced != fileSystem_.files_.end() && !replaced->second.empty()) {
       fileSystem_.files_[keptAs_] = std::move(replaced->second);
     }
     fileSystem_.files_[key_] = std::move(bytes_);
@@ -64,12 +65,21 @@ class MemoryInputFile : public InputFile {
         std::min({capacity, fileSystem_.readLimit_,
                   bytes_.size() - std::min(position_, bytes_.size()), failAfter_ - position_});
     std::copy_n(bytes_.data() + position_, n, dst);
+    witness_.saw(dst, n);
     position_ += n;
     fileSystem_.bytesRead_ += n;
     return n;
   }
 
-  bool cutShortWhileRead() override { return fileSystem_.files_[key_].size() < position_; }
+  bool rewrittenWhileRead() override {
+    const std::string& now = fileSystem_.files_[key_];
+    return witness_.rewritten(now.size(), [&now](std::uint64_t offset, char* dst, size_t n) {
+      const size_t at = std::min<size_t>(offset, now.size());
+      const size_t got = std::min(n, now.size() - at);
+      std::copy_n(now.data() + at, got, dst);
+      return got;
+    });
+  }
 
  private:
   // A file cut short in place: what is read from now on is the shorter file.
@@ -84,6 +94,7 @@ class MemoryInputFile : public InputFile {
   std::string key_;
   std::string bytes_;
   size_t position_ = 0;
+  ReadWitness witness_;
   size_t failAfter_;
   int error_;
 };
