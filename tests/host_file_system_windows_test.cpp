@@ -260,6 +260,13 @@ TEST_F(WindowsHostTest, AReplacedFileKeptAsTheBackupIsMovedAsItIs) {
   file->commit();
   EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.CFG"), "defaults");
   EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.BAK"), "mine");
+  // An empty file is not worth keeping: it is just replaced, and the backup stays.
+  writeFile(root / "SF/WORK/MOSSWICK.CFG", "");
+  file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG", "C:\\SF\\WORK\\MOSSWICK.BAK");
+  file->write("defaults", 8);
+  file->commit();
+  EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.CFG"), "defaults");
+  EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.BAK"), "mine");
 }
 
 TEST_F(WindowsHostTest, TemporariesLeftByAnEndedRunGoBeforeTheTargetIsWritten) {

@@ -133,6 +133,17 @@ bool move(const std::wstring& from, const std::wstring& to, bool missingIsNothin
   }
 }
 
+// Whether the replaced file is worth keeping: anything but an empty plain file, which is what a
+// crashed editor or a full disk leaves and would wipe an older backup of real settings.
+bool holdsSomething(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (::GetFileAttributesExW(wideText(path).c_str(), GetFileExInfoStandard, &data) == 0) {
+    return true;
+  }
+  return (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || data.nFileSizeLow != 0 ||
+         data.nFileSizeHigh != 0;
+}
+
 }  // namespace
 
 // The last six bytes become random letters until a new file can be made there. It is opened
