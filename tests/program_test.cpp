@@ -64,6 +64,8 @@ TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
        "settings\n"},
       {"empty", "",
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG is empty; it was made with the default settings\n"},
+      {"an end-of-file mark alone", "\x1a",
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG is empty; it was made with the default settings\n"},
       {"three lines", crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"}),
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG holds 3 of its 7 values" + kept},
       {"lines ended by LF",
@@ -89,7 +91,7 @@ TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
       const auto result = runProgramOn(drive.path(), "2>&1");
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.output, c.notice);
-      const bool kept = c.file && !c.file->empty();
+      const bool kept = c.file && !c.file->empty() && c.file->front() != '\x1a';
       const std::optional<std::string> backup = kept          ? c.file
                                                 : olderBackup ? std::optional<std::string>(older)
                                                               : std::nullopt;

@@ -94,7 +94,7 @@ TEST_F(RunSequenceTest, ReadsCreatesAndRewritesTheConfiguration) {
       {"quoted comma",
        crlf({"\"Quillfen, 808\"", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS",
              "BULLET1.CLR", "0"}),
-       crlf({"Quillfen, 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 9600 ", "BULLET1.BBS",
+       crlf({"\"Quillfen, 808\"", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 9600 ", "BULLET1.BBS",
              "BULLET1.CLR", " 1 "}),
        ""},
       {"word after a number",
@@ -142,6 +142,24 @@ TEST_F(RunSequenceTest, ReadsCreatesAndRewritesTheConfiguration) {
     EXPECT_EQ(disk.file(kConfig), c.left);
     EXPECT_EQ(disk.file(kBackup).value_or(""), c.backup);
     EXPECT_TRUE(disk.file(c.plainPath).has_value());
+  }
+}
+
+// A value that the sysop quoted to keep its comma is written back in its quotes, so every later
+// run reads the same settings: without them the comma would split it and move the rest down.
+TEST_F(RunSequenceTest, AQuotedValueWithACommaReadsBackTheSameAfterEveryRewrite) {
+  const std::string settings = crlf({"\"Quillfen, 808\"", "C:\\SF\\WORK", "C:\\SF\\DISPLAY",
+                                     " 9600 ", "BULLET1.BBS", "BULLET1.CLR", " 13 "});
+  disk.setFile(kConfig, settings);
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 12; ++n) log.visit(n, "CALLER " + std::to_string(n));
+  disk.setFile(kLog, log.bytes());
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(this->run(), 0);
+    EXPECT_EQ(disk.file(kConfig), settings);
+    EXPECT_NE(disk.file(kPlain).value_or("").find("Quillfen, 808"), std::string::npos);
   }
 }
 
@@ -305,6 +323,41 @@ TEST_F(RunSequenceTest, AMissingOrEmptyLogGivesPlaceholderRows) {
   EXPECT_EQ(disk.file(kConfig), valuesFile(" 2 "));
 }
 
+// A log rewritten at every reading is not read without end, nor taken as it stood at any of
+// them: after three readings the run ends with error 70 and leaves the bulletins and settings
+// as they were; one that holds still at the third reading is read then.
+TEST_F(RunSequenceTest, ALogRewrittenAtEveryReadingLeavesEveryFileAsItWas) {
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 3000; ++n) log.visit(n, "CALLER " + std::to_string(n));
+  const size_t at = 2 * ChannelTable::kInputBlockSize;
+  for (const int rewrites : {2, 3}) {
+    SCOPED_TRACE(rewrites);
+    disk.setFile(kConfig, valuesFile("0"));
+    disk.setFile(kLog, log.bytes());
+    disk.setFile(kPlain, "good plain");
+    disk.setFile(kColour, "good colour");
+    for (int rewrite = 1; rewrite <= rewrites; ++rewrite) {
+      LogBuilder again;
+      again.opening().visit(1, "REWRITE " + std::to_string(rewrite)).visit(2, "SECOND");
+      disk.rewriteAfterReading(kLog, rewrite == 1 ? at : 10, again.bytes());
+    }
+    const int status = run();
+    if (rewrites == 3) {
+      EXPECT_EQ(status, kPermissionDenied);
+      EXPECT_EQ(disk.file(kPlain), "good plain");
+      EXPECT_EQ(disk.file(kColour), "good colour");
+      EXPECT_EQ(disk.file(kConfig), valuesFile("0"));
+      EXPECT_NE(notices.find("rewritten while it was read, 3 times in a row"), std::string::npos)
+          << notices;
+    } else {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(rowNames()[0], "REWRITE 2        ");
+      EXPECT_EQ(disk.file(kConfig), valuesFile(" 3 "));
+    }
+  }
+}
+
 TEST_F(RunSequenceTest, AReadErrorInTheLogFinishesWithWhatTheWindowHolds) {
   LogBuilder log;
   log.opening().visit(1, "ALICE");
@@ -367,7 +420,7 @@ TEST_F(RunSequenceTest, ALogRewrittenWhileReadIsReadAgainAsItIsNow) {
       SCOPED_TRACE(::testing::Message() << c.name << " at " << at);
       disk.setFile(kConfig, valuesFile("0"));
       disk.setFile(kLog, before);
-      disk.cutShortAfterReading(kLog, at, c.now);
+      disk.rewriteAfterReading(kLog, at, c.now);
       EXPECT_EQ(run(), 0);
       EXPECT_EQ(rowNames(), c.rows);
       EXPECT_EQ(disk.file(kConfig), valuesFile(" " + std::to_string(c.lastCaller + 1) + " "));

@@ -27,6 +27,14 @@ constexpr const char* kDefaultsFile[] = {
     "MOSSWICK.CFG will be stored in the C:\\SF\\WORK directory",
 };
 
+// A text value as the next run reads it back the same: one that holds a comma came from
+// double quotes (a comma ends a value otherwise, and a quoted value holds no quote), and goes
+// back in them, so that the comma does not split it and move every later value down a line.
+std::string asItReadsBack(const Text& value) {
+  if (value.find(',') == std::string::npos) return std::string(value);
+  return "\"" + std::string(value) + "\"";
+}
+
 }  // namespace
 
 void checkConfig(ChannelTable& channels) {
@@ -88,20 +96,24 @@ ConfigShape inspectConfig(ChannelTable& channels) {
   return shape;
 }
 
-void createDefaultConfig(ChannelTable& channels) {
-  channels.openOutput(kConfigPath, kWriteChannel, kConfigBackupPath);
+void createDefaultConfig(ChannelTable& channels, const ConfigShape& replaced) {
+  if (replaced.empty) {
+    channels.openOutput(kConfigPath, kWriteChannel);
+  } else {
+    channels.openOutput(kConfigPath, kWriteChannel, kConfigBackupPath);
+  }
   for (const char* line : kDefaultsFile) channels.writeLine(kWriteChannel, line);
   channels.closeAll();
 }
 
 void rewriteConfig(ChannelTable& channels, const BulletinConfig& config, Single nextResumeNumber) {
   channels.openOutput(kConfigPath, kWriteChannel);
-  channels.writeLine(kWriteChannel, config.bbsName);
-  channels.writeLine(kWriteChannel, config.workDirectory);
-  channels.writeLine(kWriteChannel, config.displayDirectory);
+  channels.writeLine(kWriteChannel, asItReadsBack(config.bbsName));
+  channels.writeLine(kWriteChannel, asItReadsBack(config.workDirectory));
+  channels.writeLine(kWriteChannel, asItReadsBack(config.displayDirectory));
   channels.writeNumberLine(kWriteChannel, config.sysopSpeed);
-  channels.writeLine(kWriteChannel, config.plainBulletinName);
-  channels.writeLine(kWriteChannel, config.colourBulletinName);
+  channels.writeLine(kWriteChannel, asItReadsBack(config.plainBulletinName));
+  channels.writeLine(kWriteChannel, asItReadsBack(config.colourBulletinName));
   channels.writeNumberLine(kWriteChannel, nextResumeNumber);
 }
 

@@ -24,16 +24,17 @@ BulletinConfig readConfig(ChannelTable& channels);
 struct ConfigShape {
   int valuesHeld = 0;
   bool lineFeedsOnly = false;
-  // Read and found to hold no byte: it is not kept as the backup.
+  // Read and found to hold nothing before its end: no byte, or an end-of-file mark first.
   bool empty = false;
 };
 inline constexpr int kConfigValues = 7;
 ConfigShape inspectConfig(ChannelTable& channels);
 
 // Writes the sixteen lines of the defaults file as a new file; the file it replaces, whatever it
-// holds and whether or not it could be read, is kept as the backup, unless it is empty: then
-// an older backup stays as it was.
-void createDefaultConfig(ChannelTable& channels);
+// holds and whether or not it could be read, is kept as the backup, unless it holds nothing
+// before its end (no byte, or an end-of-file mark alone, as DOS editors leave): then an older
+// backup, the last copy of real settings, stays as it was.
+void createDefaultConfig(ChannelTable& channels, const ConfigShape& replaced);
 
 // Writes the seven value lines with the next resume number; the file stays open until the end.
 void rewriteConfig(ChannelTable& channels, const BulletinConfig& config, Single nextResumeNumber);

@@ -11,6 +11,7 @@
 #include "host/described_failure.h"
 #include "host/host_file_system.h"
 #include "host/replacement_file.h"
+#include "host/rewrite_settling.h"
 #include "host/system_cause.h"
 
 namespace mosswick {
@@ -59,17 +60,21 @@ class HostInputFile : public InputFile {
   }
 
   bool rewrittenWhileRead() override {
-    struct stat info;
-    if (::fstat(fd_, &info) != 0) return false;
-    return witness_.rewritten(static_cast<std::uint64_t>(info.st_size),
-                              [this](std::uint64_t offset, char* dst, size_t n) {
-                                const ssize_t got =
-                                    ::pread(fd_, dst, n, static_cast<off_t>(offset));
-                                return got < 0 ? size_t{0} : static_cast<size_t>(got);
-                              });
+    const bool rewritten =
+        witness_.rewritten(size(), [this](std::uint64_t offset, char* dst, size_t n) {
+          const ssize_t got = ::pread(fd_, dst, n, static_cast<off_t>(offset));
+          return got < 0 ? size_t{0} : static_cast<size_t>(got);
+        });
+    if (rewritten) waitForTheWritingToEnd([this] { return size(); });
+    return rewritten;
   }
 
  private:
+  std::uint64_t size() const {
+    struct stat info;
+    return ::fstat(fd_, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+  }
+
   int fd_;
   ReadWitness witness_;
 };

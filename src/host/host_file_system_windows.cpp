@@ -8,6 +8,7 @@
 #include "host/described_failure.h"
 #include "host/host_file_system.h"
 #include "host/replacement_file.h"
+#include "host/rewrite_settling.h"
 #include "host/system_cause.h"
 #include "host/system_errors_windows.h"
 #include "host/wide_text_windows.h"
@@ -34,22 +35,25 @@ class HostInputFile : public InputFile {
   // Read only at the end: reading at an offset moves the file's position, which no later read
   // of this file depends on.
   bool rewrittenWhileRead() override {
-    LARGE_INTEGER size;
-    if (::GetFileSizeEx(file_, &size) == 0) return false;
-    return witness_.rewritten(static_cast<std::uint64_t>(size.QuadPart),
-                              [this](std::uint64_t offset, char* dst, size_t n) {
-                                OVERLAPPED at{};
-                                at.Offset = static_cast<DWORD>(offset);
-                                at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-                                DWORD got = 0;
-                                if (::ReadFile(file_, dst, static_cast<DWORD>(n), &got, &at) == 0) {
-                                  return size_t{0};
-                                }
-                                return static_cast<size_t>(got);
-                              });
+    const bool rewritten =
+        witness_.rewritten(size(), [this](std::uint64_t offset, char* dst, size_t n) {
+          OVERLAPPED at{};
+          at.Offset = static_cast<DWORD>(offset);
+          at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+          DWORD got = 0;
+          if (::ReadFile(file_, dst, static_cast<DWORD>(n), &got, &at) == 0) return size_t{0};
+          return static_cast<size_t>(got);
+        });
+    if (rewritten) waitForTheWritingToEnd([this] { return size(); });
+    return rewritten;
   }
 
  private:
+  std::uint64_t size() const {
+    LARGE_INTEGER size;
+    return ::GetFileSizeEx(file_, &size) != 0 ? static_cast<std::uint64_t>(size.QuadPart) : 0;
+  }
+
   HANDLE file_;
   ReadWitness witness_;
 };

@@ -60,7 +60,7 @@ class RunSequence {
     } catch (const NumberedError& error) {
       if (error.endsTheRun()) throw;
       const ConfigShape shape = inspectConfig(channels_);
-      createDefaultConfig(channels_);
+      createDefaultConfig(channels_, shape);
       notice(replacedConfigNotice(error, shape));
       takeConfig();
     }

@@ -10,6 +10,9 @@
 namespace mosswick {
 namespace {
 
+// How many times a log rewritten while it is read is read in all before the run gives up.
+constexpr int kReadings = 3;
+
 // Why a callers log cannot be read, in the words of a notice.
 std::string unreadableReason(int code) {
   switch (code) {
@@ -45,11 +48,17 @@ class LogScan {
 
   LogScanEnd run() {
     scanToTheEnd();
-    if (channels_.rewrittenWhileRead(channel_)) {
-      // The sysop rewrote the log in place while it was read (cut it short, or wrote it again
-      // over itself): what was read may be of no state the log ever had, so the log is read
-      // again, once, as it is now.
+    // The sysop rewrote the log in place while it was read (cut it short, or wrote it again
+    // over itself): what was read may be of no state the log ever had, so the log is read
+    // again as it is now; a log rewritten at every reading leaves the bulletins as they were.
+    for (int reading = 1; channels_.rewrittenWhileRead(channel_); ++reading) {
       channels_.closeAll();
+      if (reading == kReadings) {
+        refuseTheRun(kPermissionDenied, Operation::kRead,
+                     logPath_ + ": the log was rewritten while it was read, " +
+                         std::to_string(kReadings) +
+                         " times in a row; the bulletins and the settings were left as they were");
+      }
       end_.window = CallerWindow{};
       end_.skipMissedTarget = false;
       scanToTheEnd();

@@ -59,7 +59,7 @@ class MemoryInputFile : public InputFile {
 
   size_t read(char* dst, size_t capacity) override {
     fileSystem_.operate(Operation::kRead);
-    cutShortWhenPlanted();
+    rewriteWhenPlanted();
     if (position_ >= failAfter_) raiseError(error_, Operation::kRead);
     const size_t n =
         std::min({capacity, fileSystem_.readLimit_,
@@ -82,12 +82,15 @@ class MemoryInputFile : public InputFile {
   }
 
  private:
-  // A file cut short in place: what is read from now on is the shorter file.
-  void cutShortWhenPlanted() {
-    const auto cut = fileSystem_.cuts_.find(key_);
-    if (cut == fileSystem_.cuts_.end() || position_ < cut->second.first) return;
-    fileSystem_.files_[key_] = bytes_ = cut->second.second;
-    fileSystem_.cuts_.erase(cut);
+  // A file rewritten in place: what is read from now on is the new file; one rewrite a reading.
+  void rewriteWhenPlanted() {
+    const auto rewrite = fileSystem_.rewrites_.find(key_);
+    if (rewritten_ || rewrite == fileSystem_.rewrites_.end() || position_ < rewrite->second.first) {
+      return;
+    }
+    fileSystem_.files_[key_] = bytes_ = rewrite->second.second;
+    fileSystem_.rewrites_.erase(rewrite);
+    rewritten_ = true;
   }
 
   MemoryFileSystem& fileSystem_;
@@ -95,13 +98,14 @@ class MemoryInputFile : public InputFile {
   std::string bytes_;
   size_t position_ = 0;
   ReadWitness witness_;
+  bool rewritten_ = false;
   size_t failAfter_;
   int error_;
 };
 
-void MemoryFileSystem::cutShortAfterReading(const std::string& dosPath, size_t bytes,
-                                            std::string shorter) {
-  cuts_[key(dosPath)] = {bytes, std::move(shorter)};
+void MemoryFileSystem::rewriteAfterReading(const std::string& dosPath, size_t bytes,
+                                           std::string now) {
+  rewrites_.emplace(key(dosPath), std::make_pair(bytes, std::move(now)));
 }
 
 void MemoryFileSystem::failOperation(size_t n, int error) {

@@ -29,9 +29,10 @@ class MemoryFileSystem : public FileSystem {
   // Makes reading this file fail with the error after the given number of bytes.
   void failReadsAfter(const std::string& dosPath, size_t bytes, int error);
 
-  // Cuts the file short in place once a reader has read the given number of bytes of it: it
-  // then holds the shorter bytes, for that reader too.
-  void cutShortAfterReading(const std::string& dosPath, size_t bytes, std::string shorter);
+  // Rewrites the file in place once a reader has read the given number of bytes of it: it then
+  // holds the new bytes, for that reader too. Rewrites planted one after another each come in
+  // a reading of their own, in turn.
+  void rewriteAfterReading(const std::string& dosPath, size_t bytes, std::string now);
 
   // Makes the n-th file operation from now on (counted from 1: opening, reading, writing,
   // committing) fail with the error; 0 makes none fail.
@@ -63,7 +64,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_{"C:"};
   std::map<std::string, std::pair<size_t, int>> readFailures_;
-  std::map<std::string, std::pair<size_t, std::string>> cuts_;
+  std::multimap<std::string, std::pair<size_t, std::string>> rewrites_;
   size_t capacity_ = static_cast<size_t>(-1);
   size_t readLimit_ = static_cast<size_t>(-1);
   size_t pending_ = 0;
