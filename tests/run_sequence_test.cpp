@@ -163,6 +163,25 @@ TEST_F(RunSequenceTest, AQuotedValueWithACommaReadsBackTheSameAfterEveryRewrite)
   }
 }
 
+// Settings the sysop saves while a run goes on are the sysop's: the run does not write over
+// them with the settings it read before, and says so.
+TEST_F(RunSequenceTest, SettingsSavedWhileTheRunGoesOnAreNotWrittenOver) {
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 3000; ++n) log.visit(n, "CALLER " + std::to_string(n));
+  disk.setFile(kLog, log.bytes());
+  disk.setFile(kConfig, valuesFile("0"));
+  const std::string edited = crlf({"My New Name", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "2400",
+                                   "BULLET1.BBS", "BULLET1.CLR", "0"});
+  disk.replaceAfterReading(kLog, 2 * ChannelTable::kInputBlockSize, kConfig, edited);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(disk.file(kConfig), edited);
+  EXPECT_EQ(notices,
+            "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG changed while the run went on; it was left as "
+            "it is, without the new resume number\n");
+  EXPECT_EQ(rowNames().back(), "CALLER 3000      ");
+}
+
 TEST_F(RunSequenceTest, AMissingConfigurationIsCreatedWithoutABackup) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(disk.file(kConfig), valuesFile(" 1 "));

@@ -106,6 +106,24 @@ void createDefaultConfig(ChannelTable& channels, const ConfigShape& replaced) {
   channels.closeAll();
 }
 
+std::optional<std::string> configSnapshot(ChannelTable& channels) {
+  channels.closeAll();
+  std::string bytes;
+  try {
+    channels.openInput(kConfigPath, kReadChannel);
+    ByteSource& source = channels.input(kReadChannel);
+    for (int c = source.next(); c != ByteSource::kEnd; c = source.next()) {
+      bytes.push_back(static_cast<char>(c));
+    }
+  } catch (const NumberedError& error) {
+    if (error.endsTheRun()) throw;
+    channels.closeAll();
+    return std::nullopt;
+  }
+  channels.closeAll();
+  return bytes;
+}
+
 void rewriteConfig(ChannelTable& channels, const BulletinConfig& config, Single nextResumeNumber) {
   channels.openOutput(kConfigPath, kWriteChannel);
   channels.writeLine(kWriteChannel, asItReadsBack(config.bbsName));

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "base/channel_table.h"
 #include "config/bulletin_config.h"
 
@@ -35,6 +38,11 @@ ConfigShape inspectConfig(ChannelTable& channels);
 // before its end (no byte, or an end-of-file mark alone, as DOS editors leave): then an older
 // backup, the last copy of real settings, stays as it was.
 void createDefaultConfig(ChannelTable& channels, const ConfigShape& replaced);
+
+// The bytes of the configuration file as they stand (up to its end-of-file mark), to tell at
+// the rewrite whether the sysop saved another while the run went on; nothing when it cannot be
+// read.
+std::optional<std::string> configSnapshot(ChannelTable& channels);
 
 // Writes the seven value lines with the next resume number; the file stays open until the end.
 void rewriteConfig(ChannelTable& channels, const BulletinConfig& config, Single nextResumeNumber);

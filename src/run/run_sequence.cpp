@@ -89,7 +89,10 @@ class RunSequence {
     }
   }
 
-  void takeConfig() { config_ = readConfig(channels_); }
+  void takeConfig() {
+    config_ = readConfig(channels_);
+    configAsRead_ = configSnapshot(channels_);
+  }
 
   void screenPhase() {
     status_.drawStatusScreen();
@@ -122,7 +125,17 @@ class RunSequence {
     writeBulletin(BulletinStyle::kColour, scanned_.window, config_, channels_);
     const Single lastCaller =
         scanned_.skipMissedTarget ? scanned_.skipCallerNumber : scanned_.state.visit.callerNumber;
-    rewriteConfig(channels_, config_, nextResumeNumber(lastCaller));
+    // A configuration the sysop saved while the run went on is the sysop's, not the run's to
+    // overwrite with the settings it read before; one gone meanwhile is written back, and one
+    // that could not be looked at, either time, is rewritten as before.
+    const std::optional<std::string> configNow = configSnapshot(channels_);
+    if (configAsRead_ && configNow && *configNow != *configAsRead_) {
+      notice(std::string(kConfigPath) +
+             " changed while the run went on; it was left as it is, without the new resume "
+             "number");
+    } else {
+      rewriteConfig(channels_, config_, nextResumeNumber(lastCaller));
+    }
     screen_.setColours(7, 0);
     screen_.clearScreen();
     times_.endTime = timeOfDay(platform_.clock);
@@ -185,6 +198,8 @@ class RunSequence {
   PaintingDisplay display_;
   RunTimes times_;
   BulletinConfig config_;
+  // The configuration's bytes when its settings were read.
+  std::optional<std::string> configAsRead_;
   LogScanEnd scanned_;
   std::string heldNotices_;
   bool screenDone_ = false;

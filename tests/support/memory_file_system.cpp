@@ -85,10 +85,11 @@ class MemoryInputFile : public InputFile {
   // A file rewritten in place: what is read from now on is the new file; one rewrite a reading.
   void rewriteWhenPlanted() {
     const auto rewrite = fileSystem_.rewrites_.find(key_);
-    if (rewritten_ || rewrite == fileSystem_.rewrites_.end() || position_ < rewrite->second.first) {
+    if (rewritten_ || rewrite == fileSystem_.rewrites_.end() || position_ < rewrite->second.after) {
       return;
     }
-    fileSystem_.files_[key_] = bytes_ = rewrite->second.second;
+    fileSystem_.files_[rewrite->second.file] = rewrite->second.now;
+    if (rewrite->second.file == key_) bytes_ = rewrite->second.now;
     fileSystem_.rewrites_.erase(rewrite);
     rewritten_ = true;
   }
@@ -105,7 +106,12 @@ class MemoryInputFile : public InputFile {
 
 void MemoryFileSystem::rewriteAfterReading(const std::string& dosPath, size_t bytes,
                                            std::string now) {
-  rewrites_.emplace(key(dosPath), std::make_pair(bytes, std::move(now)));
+  rewrites_.emplace(key(dosPath), Rewrite{bytes, key(dosPath), std::move(now)});
+}
+
+void MemoryFileSystem::replaceAfterReading(const std::string& dosPath, size_t bytes,
+                                           const std::string& other, std::string now) {
+  rewrites_.emplace(key(dosPath), Rewrite{bytes, key(other), std::move(now)});
 }
 
 void MemoryFileSystem::failOperation(size_t n, int error) {

@@ -33,6 +33,10 @@ class MemoryFileSystem : public FileSystem {
   // holds the new bytes, for that reader too. Rewrites planted one after another each come in
   // a reading of their own, in turn.
   void rewriteAfterReading(const std::string& dosPath, size_t bytes, std::string now);
+  // Replaces another file once a reader has read the given number of bytes of this one, as a
+  // sysop saving an edited file while a run reads the log.
+  void replaceAfterReading(const std::string& dosPath, size_t bytes, const std::string& other,
+                           std::string now);
 
   // Makes the n-th file operation from now on (counted from 1: opening, reading, writing,
   // committing) fail with the error; 0 makes none fail.
@@ -64,7 +68,13 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_{"C:"};
   std::map<std::string, std::pair<size_t, int>> readFailures_;
-  std::multimap<std::string, std::pair<size_t, std::string>> rewrites_;
+  // The rewrites planted by the file read: after how many bytes, which file, and its bytes then.
+  struct Rewrite {
+    size_t after;
+    std::string file;
+    std::string now;
+  };
+  std::multimap<std::string, Rewrite> rewrites_;
   size_t capacity_ = static_cast<size_t>(-1);
   size_t readLimit_ = static_cast<size_t>(-1);
   size_t pending_ = 0;
