@@ -91,8 +91,8 @@ TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
       const auto result = runProgramOn(drive.path(), "2>&1");
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.output, c.notice);
-      const bool kept = c.file && !c.file->empty() && c.file->front() != '\x1a';
-      const std::optional<std::string> backup = kept          ? c.file
+      const bool keptAsBackup = c.file && !c.file->empty() && c.file->front() != '\x1a';
+      const std::optional<std::string> backup = keptAsBackup  ? c.file
                                                 : olderBackup ? std::optional<std::string>(older)
                                                               : std::nullopt;
       EXPECT_EQ(std::filesystem::exists(work() / "MOSSWICK.BAK"), backup.has_value());

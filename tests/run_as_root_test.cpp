@@ -428,7 +428,7 @@ TEST_F(RunAsRootTest, AWorkFolderFlippedWhileRunsGoOnNeverGetsRootsFiles) {
     for (bool dangling = true; flipping; dangling = !dangling) {
       std::filesystem::remove(spare);
       std::filesystem::create_symlink(dangling ? "NOWHERE" : "REAL", spare);
-      ::lchown(spare.c_str(), kBoardUser, kBoardGroup);
+      [[maybe_unused]] const int owned = ::lchown(spare.c_str(), kBoardUser, kBoardGroup);
       std::filesystem::rename(spare, work());
     }
   });
