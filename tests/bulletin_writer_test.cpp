@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "base/text.h"
 #include "bulletin/bulletin_cells.h"
 #include "support/crlf.h"
 #include "support/files.h"

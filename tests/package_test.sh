@@ -13,12 +13,22 @@ installed="$scratch/root/usr/bin/mosswick"
 examples="$scratch/root/usr/share/doc/mosswick/examples/drive_c"
 test -x "$installed"
 test -f "$scratch/root/usr/share/man/man1/mosswick.1.gz"
-for document in README.md copyright changelog.gz; do
+for document in README.md.gz copyright changelog.Debian.gz; do
   test -f "$scratch/root/usr/share/doc/mosswick/$document"
 done
+# The licence, machine-readable; the libraries with their least versions, as dpkg-shlibdeps
+# reads them off the program; a Debian revision after the program's own version.
+grep -q '^License: Expat' "$scratch/root/usr/share/doc/mosswick/copyright"
+dpkg-deb -f "$scratch"/package/mosswick_*.deb Depends | grep -q 'libc6 (>= '
+dpkg-deb -f "$scratch"/package/mosswick_*.deb Version | grep -qx '[0-9.a-z]*-[0-9]*'
+test -z "$(find "$scratch/root" -name .keep)"
 if command -v lintian >/dev/null; then
   lintian --fail-on error --tag-display-limit 0 "$scratch"/package/mosswick_*.deb \
     >"$scratch/lintian" 2>&1 || { cat "$scratch/lintian" >&2; exit 1; }
+  # Built with the distribution's hardening.
+  if grep -E 'hardening-no-(bindnow|fortify-functions|relro|pie)' "$scratch/lintian" >&2; then
+    exit 1
+  fi
 fi
 test -f "$examples/SF/WORK/CALLERS.LOG"
 cp -r "$examples" "$scratch/by-package"

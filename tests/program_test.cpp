@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -139,17 +140,80 @@ TEST_F(ProgramTest, EveryFatalErrorNamesItsFileAndCause) {
   }
 }
 
+// Every line for the sysop names the file by its DOS path, says where it was looked for and
+// what to set, and carries no control byte from the configuration to the terminal.
+TEST_F(ProgramTest, EveryLineForTheSysopNamesItsFileAndCarriesNoControlByte) {
+  const std::string host = drive.path().string();
+  const auto settings = [](const std::string& work, const std::string& display) {
+    return crlf({"My Board", work, display, "9600", "BULLET1.BBS", "BULLET1.CLR", "0"});
+  };
+  const struct {
+    const char* name;
+    std::string config;
+    bool backupIsAFolder;
+    int status;
+    std::string line;
+  } cases[] = {
+      {"an escape sequence in the display path", settings("C:\\SF\\WORK", "C:\\SF\\D\x1b[2J"),
+       false, 76,
+       "mosswick: C:\\SF\\D?[2J\\BULLET1.BBS (" + host +
+           "/SF/D\x1b[2J/BULLET1.BBS): there is no "
+           "directory " +
+           host + "/SF/D\x1b[2J\n"},
+      {"a work folder on a drive without a folder", settings("D:\\WORK", "C:\\SF\\DISPLAY"), false,
+       0,
+       "mosswick: D:\\WORK\\CALLERS.LOG: drive D: has no folder; set MOSSWICK_DRIVE_D to the "
+       "folder "
+       "of the board's drive D:; the bulletins show no visits\n"},
+      {"a missing work folder", settings("C:\\NONE", "C:\\SF\\DISPLAY"), false, 0,
+       "mosswick: C:\\NONE\\CALLERS.LOG (" + host + "/NONE/CALLERS.LOG): there is no directory " +
+           host + "/NONE; the bulletins show no visits\n"},
+      {"a backup that is a folder", "short\r\n", true, 75,
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.BAK (" + host +
+           "/SF/WORK/MOSSWICK.BAK): not a regular file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(work() / "MOSSWICK.BAK");
+    if (c.backupIsAFolder) std::filesystem::create_directory(work() / "MOSSWICK.BAK");
+    writeFile(work() / "MOSSWICK.CFG", c.config);
+    const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+    EXPECT_EQ(result.status, c.status);
+    std::string masked = c.line;
+    std::replace(masked.begin(), masked.end(), '\x1b', '?');
+    EXPECT_NE(result.output.find(masked), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << result.output;
+  }
+}
+
 // Arguments it does not take are refused with the usage before anything is read or written.
 TEST_F(ProgramTest, ArgumentsItDoesNotTakeAreRefusedWithStatus2) {
-  for (const char* arguments : {"--hlep", "'/?'", "now", "--help now", "--version --help", "-"}) {
-    SCOPED_TRACE(arguments);
-    const auto result = runProgramOn(drive.path(), std::string(arguments) + " 2>&1");
+  const struct {
+    const char* arguments;
+    const char* line;
+  } cases[] = {
+      {"--hlep", "mosswick: unknown argument: --hlep\n"},
+      {"'/?'", "mosswick: unknown argument: /?\n"},
+      {"now", "mosswick: unknown argument: now\n"},
+      {"--help now", "mosswick: unknown argument: now\n"},
+      {"-", "mosswick: unknown argument: -\n"},
+      {"--version --help", "mosswick: it takes one option at a time, not 2\n"},
+      {"-h -h", "mosswick: it takes one option at a time, not 2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto result = runProgramOn(drive.path(), std::string(c.arguments) + " 2>&1");
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.output.rfind("mosswick: unknown argument: ", 0), 0u) << result.output;
-    EXPECT_NE(result.output.find("Usage: mosswick [--help | --version]"), std::string::npos);
+    EXPECT_EQ(result.output.substr(0, std::string(c.line).size()), c.line) << result.output;
+    EXPECT_NE(result.output.find("Usage: mosswick [-h | --help | --version]"), std::string::npos);
   }
   EXPECT_EQ(entries(), (std::vector<std::string>{"SF", "SF/DISPLAY", "SF/WORK"}));
-  EXPECT_NE(runProgramOn(drive.path(), "--help").output.find("--version"), std::string::npos);
+  for (const char* help : {"--help", "-h"}) {
+    SCOPED_TRACE(help);
+    const std::string shown = runProgramOn(drive.path(), help).output;
+    EXPECT_NE(shown.find("--version"), std::string::npos);
+    EXPECT_NE(shown.find("man mosswick"), std::string::npos);
+  }
 }
 
 TEST_F(ProgramTest, AMissingDisplayDirectoryEndsWithTheFatalReportAndItsCode) {

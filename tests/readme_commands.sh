@@ -25,13 +25,13 @@ readme_run() {
 readme_run 'bash examples/run_example.sh' >/dev/null
 test -f scratch/drive_c/SF/DISPLAY/BULLET1.CLR || fail "the example made no colour bulletin"
 
-readme_run 'cmake --install build --prefix /usr/local' >/dev/null
+readme_run 'cmake --install build --prefix /usr/local --strip' >/dev/null
 /usr/local/bin/mosswick --version | grep -q '^mosswick ' || fail "no /usr/local/bin/mosswick"
 man -w mosswick >/dev/null 2>&1 || test -f /usr/local/share/man/man1/mosswick.1.gz ||
   fail "no manual page"
 
 readme_run '(cd build && cpack)' >/dev/null
-readme_run 'apt-get install ./build/mosswick_1.12d_amd64.deb' >/dev/null
+readme_run 'apt-get install ./build/mosswick_1.12d-1_amd64.deb' >/dev/null
 readme_run 'tests/package_test.sh build' >/dev/null
 mkdir -p /srv/bbs && cp -r examples/drive_c /srv/bbs/
 readme_run 'MOSSWICK_DRIVE_C=/srv/bbs/drive_c /usr/bin/mosswick >>/var/log/mosswick.log 2>&1'

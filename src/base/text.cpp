@@ -29,4 +29,13 @@ Text join(std::string_view a, std::string_view b) {
   return joined;
 }
 
+Text maskControlBytes(std::string_view text) {
+  Text shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = '?';
+  }
+  return shown;
+}
+
 }  // namespace mosswick

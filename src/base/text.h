@@ -47,6 +47,11 @@ inline int length(std::string_view t) {
 // The code of the first byte of t; kIllegalFunctionCall for the empty text.
 int charCode(std::string_view t);
 
+// The text with every control byte and DEL written as "?", so that bytes from a log or a
+// configuration can send no sequence to a terminal: in the bulletins, on the screen and in the
+// lines for the sysop.
+Text maskControlBytes(std::string_view text);
+
 // a followed by b; kIllegalFunctionCall when the result would exceed 32767 bytes.
 Text join(std::string_view a, std::string_view b);
 

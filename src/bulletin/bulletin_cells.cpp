@@ -1,6 +1,7 @@
 #include "bulletin/bulletin_cells.h"
 
 #include "base/number_text.h"
+#include "base/text.h"
 
 namespace mosswick {
 namespace {
@@ -32,15 +33,6 @@ Text speedCell(Single speed) {
   const Text text = numberText(speed);
   if (text.size() >= 7) return {};
   return spaces(7 - static_cast<Extended>(text.size())) + text + "   ";
-}
-
-Text maskControlBytes(std::string_view text) {
-  Text shown(text);
-  for (char& c : shown) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) c = '?';
-  }
-  return shown;
 }
 
 Text centredFooter(std::string_view footerText) {

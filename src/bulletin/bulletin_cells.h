@@ -19,9 +19,6 @@ Text countCell(Single count);
 // The speed right-aligned to column 72 with three spaces behind; empty from 7 characters on.
 Text speedCell(Single speed);
 
-// A text from the callers log with every control byte and DEL written as "?".
-Text maskControlBytes(std::string_view text);
-
 // The footer caption and the board name centred between the bars of the inner frame.
 Text centredFooter(std::string_view footerText);
 

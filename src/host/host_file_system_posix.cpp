@@ -141,8 +141,16 @@ std::unique_ptr<OutputFile> openHostOutput(std::string_view dosPath,
   std::optional<DosPlace<OpenFolder>> keptAs;
   if (!keepReplacedAs.empty()) {
     std::string keptPath;
-    keptAs = describingFailures(keepReplacedAs, keptPath,
-                                [&] { return place(keepReplacedAs, keptPath); });
+    keptAs = describingFailures(keepReplacedAs, keptPath, [&] {
+      DosPlace<OpenFolder> placed = place(keepReplacedAs, keptPath);
+      // The replaced file could not be moved onto a directory: say so of the backup's name.
+      struct stat info;
+      if (::fstatat(placed.folder.fd(), placed.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+          S_ISDIR(info.st_mode)) {
+        raiseError(kPathFileAccessError, Operation::kOpenOutput, kNotRegular);
+      }
+      return placed;
+    });
   }
   return describingFailures(dosPath, hostPath, [&]() -> std::unique_ptr<OutputFile> {
     const FolderName kept =

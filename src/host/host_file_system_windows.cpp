@@ -114,7 +114,13 @@ std::unique_ptr<OutputFile> openHostOutput(std::string_view dosPath,
   std::string keptAs;
   if (!keepReplacedAs.empty()) {
     keptAs = describingFailures(keepReplacedAs, {}, [&] {
-      return hostPath(keepReplacedAs, environment, Operation::kOpenOutput);
+      std::string path = hostPath(keepReplacedAs, environment, Operation::kOpenOutput);
+      // The replaced file could not be moved onto a folder: say so of the backup's name.
+      const DWORD attributes = ::GetFileAttributesW(wideText(path).c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        raiseError(kPathFileAccessError, Operation::kOpenOutput, "not a plain file", path);
+      }
+      return path;
     });
   }
   return describingFailures(dosPath, mapped, [&] {

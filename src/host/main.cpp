@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "config/config_file.h"
 #include "host/board_entry.h"
@@ -21,7 +22,7 @@ constexpr const char* kUnmappedDriveC = "C: itself";
 constexpr const char* kUnmappedDriveC = "$HOME/.dosemu/drive_c";
 #endif
 
-constexpr const char* kUsage = "Usage: mosswick [--help | --version]\n";
+constexpr const char* kUsage = "Usage: mosswick [-h | --help | --version]\n";
 
 constexpr const char* kHelp =
     "Makes the last-callers bulletins of the board from its callers log.\n"
@@ -32,8 +33,9 @@ constexpr const char* kHelp =
     "Notices, and the file and cause of a failure, go to standard error, a line each.\n"
     "Exit status 0, or the number of the error that ended the run; 2 for arguments it\n"
     "does not take.\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  -h, --help  show this help and exit%s\n"
+    "  --version   show the version and exit\n"
+    "The manual page tells the whole of it: man mosswick\n";
 
 void writeStandardOutput(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -49,14 +51,32 @@ void writeTerminal(std::string_view bytes) {
   mosswick::writeScreenBytes(bytes);
 }
 
-bool isOption(const char* argument) {
-  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "--version") == 0;
+// The help's names: -h as every tool takes it, and /? as Windows' own tools do.
+#ifdef _WIN32
+constexpr const char* kAlsoHelp = " (also /?)";
+#else
+constexpr const char* kAlsoHelp = "";
+#endif
+
+bool isHelp(const char* argument) {
+#ifdef _WIN32
+  if (std::strcmp(argument, "/?") == 0) return true;
+#endif
+  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
 }
 
-// The first argument it does not take, or 0: it takes none, or one option alone.
-int refusedArgument(int argc, char** argv) {
-  if (argc == 1 || (argc == 2 && isOption(argv[1]))) return 0;
-  return isOption(argv[1]) ? 2 : 1;
+bool isOption(const char* argument) {
+  return isHelp(argument) || std::strcmp(argument, "--version") == 0;
+}
+
+// What is wrong with the arguments, for the line that refuses them; empty when it takes them:
+// none, or one option alone.
+std::string refusal(int argc, char** argv) {
+  if (argc == 1 || (argc == 2 && isOption(argv[1]))) return "";
+  for (int i = 1; i < argc; ++i) {
+    if (!isOption(argv[i])) return std::string("unknown argument: ") + argv[i];
+  }
+  return "it takes one option at a time, not " + std::to_string(argc - 1);
 }
 
 // Anything else is refused before anything is read or written: a mistyped option run from
@@ -74,14 +94,13 @@ constexpr mosswick::ScanRoad kScanRoad = mosswick::ScanRoad::kQuick;
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int refused = refusedArgument(argc, argv)) {
-    std::fprintf(stderr, "mosswick: unknown argument: %s\n%sTry 'mosswick --help'.\n",
-                 argv[refused], kUsage);
+  if (const std::string refused = refusal(argc, argv); !refused.empty()) {
+    std::fprintf(stderr, "mosswick: %s\n%sTry 'mosswick --help'.\n", refused.c_str(), kUsage);
     return kRefusedArguments;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+  if (argc == 2 && isHelp(argv[1])) {
     std::printf("%s", kUsage);
-    std::printf(kHelp, kUnmappedDriveC);
+    std::printf(kHelp, kUnmappedDriveC, kAlsoHelp);
     return 0;
   }
   if (argc == 2) {

@@ -5,6 +5,7 @@
 
 #include "base/channel_table.h"
 #include "base/fatal_report.h"
+#include "base/text.h"
 #include "bulletin/bulletin_writer.h"
 #include "config/config_file.h"
 #include "run/painting_display.h"
@@ -108,9 +109,11 @@ class RunSequence {
 
   // A line for the sysop of a run that nobody watches, who would not learn otherwise why the
   // bulletins show what they show.
+  // Its bytes from a configuration or a log are shown as in the bulletins: a control byte
+  // planted in a configured path sends no sequence to root's terminal.
   void notice(const std::string& text) {
     if (!platform_.writeNotice) return;
-    const std::string line = "mosswick: " + text + "\n";
+    const std::string line = "mosswick: " + maskControlBytes(text) + "\n";
     if (platform_.noticesWaitForTheScreen && !screenDone_) {
       heldNotices_ += line;
     } else {

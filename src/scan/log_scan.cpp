@@ -27,6 +27,16 @@ std::string unreadableReason(int code) {
   }
 }
 
+// Why a callers log cannot be read, and what that leaves, for the sysop: a log whose folder
+// is missing or on a drive without a mapping says where it was looked for and what to set.
+std::string unreadableNotice(const Text& logPath, const NumberedError& error) {
+  const bool where = error.code() == kPathNotFound || error.code() == kDeviceUnavailable;
+  const std::string why = where && !error.detail().empty()
+                              ? error.detail()
+                              : std::string(logPath) + ": " + unreadableReason(error.code());
+  return why + "; the bulletins show no visits";
+}
+
 // The digits of a number's text, without the space a positive number's text begins with.
 std::string numberDigits(Single number) {
   const Text text = numberText(number);
@@ -94,8 +104,7 @@ class LogScan {
       channels_.openInput(logPath_, channel_);
     } catch (const NumberedError& error) {
       if (error.endsTheRun()) throw;
-      end_.notices.push_back(logPath_ + ": " + unreadableReason(error.code()) +
-                             "; the bulletins show no visits");
+      end_.notices.push_back(unreadableNotice(logPath_, error));
       throw;
     }
     startInfo(readTextItem(channels_.input(channel_), scratch_), display_);
