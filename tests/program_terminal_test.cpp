@@ -56,6 +56,34 @@ TEST_F(ProgramInTerminalTest, TheTimingReportStaysAndThePromptGetsItsColoursBack
   EXPECT_EQ(rows[14][5].foreground, 37);
 }
 
+// The status screen is drawn only where it fits: a smaller terminal gets no frame to wrap and
+// scroll, and a line that says why; a larger one shows it at its top left, the timing report
+// where an 80 x 25 one has it.
+TEST_F(ProgramInTerminalTest, TheScreenIsDrawnOnlyWhereItFits) {
+  if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  {
+    TmuxSession session("bash --norc --noprofile", 60, 20);
+    runInTerminal(session);
+    ASSERT_TRUE(session.waitFor("status=0"));
+    const std::string shown = session.text();
+    EXPECT_NE(shown.find("mosswick: the terminal is 60 x 20, smaller than the 80 x 25 of the "
+                         "status screen; the run goes on without drawing it"),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("Total Time"), std::string::npos) << shown;
+  }
+  EXPECT_EQ(config(), valuesFile(" 2 "));
+  TmuxSession session("bash --norc --noprofile", 100, 40);
+  runInTerminal(session);
+  ASSERT_TRUE(session.waitFor("status=0"));
+  const auto rows = paneCells(session.capture());
+  std::string line;
+  for (const auto& cell : rows[17]) line += cell.glyph;
+  EXPECT_EQ(line.substr(0, 23), "     Total Time: 00:00:") << line;
+}
+
 // The notices of a run on the terminal come after its last paint: below the timing report.
 TEST_F(ProgramInTerminalTest, NoticesComeBelowTheTimingReport) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";

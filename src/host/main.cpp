@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "base/screen.h"
 #include "config/config_file.h"
 #include "host/board_entry.h"
 #include "host/host_file_system.h"
@@ -58,6 +59,21 @@ constexpr const char* kAlsoHelp = " (also /?)";
 constexpr const char* kAlsoHelp = "";
 #endif
 
+// Why the status screen does not fit the terminal, or nothing: on a smaller one it would wrap
+// and scroll, and the timing report would land on other rows, so the run goes on as with its
+// output redirected; a larger one shows the screen at its top left.
+std::optional<std::string> screenDoesNotFit() {
+  const std::optional<mosswick::TerminalSize> size = mosswick::terminalSize();
+  if (!size) return std::nullopt;
+  if (size->columns >= mosswick::Screen::kColumns && size->rows >= mosswick::Screen::kRows) {
+    return std::nullopt;
+  }
+  return "the terminal is " + std::to_string(size->columns) + " x " + std::to_string(size->rows) +
+         ", smaller than the " + std::to_string(mosswick::Screen::kColumns) + " x " +
+         std::to_string(mosswick::Screen::kRows) +
+         " of the status screen; the run goes on without drawing it";
+}
+
 bool isHelp(const char* argument) {
 #ifdef _WIN32
   if (std::strcmp(argument, "/?") == 0) return true;
@@ -112,7 +128,13 @@ int main(int argc, char** argv) {
   mosswick::HostFileSystem fileSystem(environment);
   mosswick::SystemClock clock;
   std::optional<mosswick::TerminalPainter> painter;
-  if (mosswick::screenCanBeDrawn()) painter.emplace(writeTerminal);
+  if (mosswick::screenCanBeDrawn()) {
+    if (const auto small = screenDoesNotFit()) {
+      writeStandardError("mosswick: " + *small + "\n");
+    } else {
+      painter.emplace(writeTerminal);
+    }
+  }
   mosswick::Platform platform{fileSystem, clock, writeStandardOutput,
                               mosswick::isTerminal(0) && mosswick::isTerminal(1),
                               painter ? &*painter : nullptr};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace mosswick {
@@ -15,6 +16,14 @@ bool sameTerminal(int stream, int other);
 // screen's sequences (on Windows, a console that took the virtual-terminal mode). Only while
 // a StandardStreams object lives.
 bool screenCanBeDrawn();
+
+// The size of the terminal or console at standard output, in columns and rows; nothing when
+// it cannot tell.
+struct TerminalSize {
+  int columns;
+  int rows;
+};
+std::optional<TerminalSize> terminalSize();
 
 // Writes bytes of the screen to standard output, after what was written there before; on
 // Windows through the console handle, which interprets the sequences that the C runtime's

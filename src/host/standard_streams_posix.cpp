@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,14 @@ bool sameTerminal(int stream, int other) {
 
 bool screenCanBeDrawn() {
   return isTerminal(1);
+}
+
+std::optional<TerminalSize> terminalSize() {
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{size.ws_col, size.ws_row};
 }
 
 void writeScreenBytes(std::string_view bytes) {

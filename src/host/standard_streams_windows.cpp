@@ -26,6 +26,15 @@ bool screenCanBeDrawn() {
   return console && console->isConsole() && console->takesSequences();
 }
 
+std::optional<TerminalSize> terminalSize() {
+  CONSOLE_SCREEN_BUFFER_INFO screen;
+  if (::GetConsoleScreenBufferInfo(::GetStdHandle(STD_OUTPUT_HANDLE), &screen) == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{screen.srWindow.Right - screen.srWindow.Left + 1,
+                      screen.srWindow.Bottom - screen.srWindow.Top + 1};
+}
+
 void writeScreenBytes(std::string_view bytes) {
   std::fflush(stdout);
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);

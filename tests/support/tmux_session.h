@@ -11,14 +11,16 @@
 
 namespace mosswick::testing {
 
-// A command running in a detached tmux session of 80 x 25 cells, read back with its colours.
+// A command running in a detached tmux session of 80 x 25 cells (or another size), read back
+// with its colours.
 class TmuxSession {
  public:
   static bool available() { return std::system("command -v tmux >/dev/null 2>&1") == 0; }
 
-  explicit TmuxSession(const std::string& command)
+  explicit TmuxSession(const std::string& command, int columns = 80, int rows = 25)
       : socket_("mosswick-test-" + std::to_string(::getpid()) + "-" + std::to_string(++count())) {
-    tmux("new-session -d -x 80 -y 25 -s main " + quoted(command));
+    tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " -s main " + quoted(command));
   }
   ~TmuxSession() { tmux("kill-server"); }
   TmuxSession(const TmuxSession&) = delete;
@@ -30,6 +32,8 @@ class TmuxSession {
 
   // The pane's rows with their SGR sequences.
   std::string capture() { return output("capture-pane -p -e -t main"); }
+  // The pane's text, the lines the terminal wrapped joined again.
+  std::string text() { return output("capture-pane -p -J -t main"); }
 
   // Waits until the plain pane shows the text.
   bool waitFor(const std::string& text, int seconds = 20) {
