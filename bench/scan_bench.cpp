@@ -82,7 +82,9 @@ class PseudoTerminal {
 fs::path scratch;
 
 // Runs argv with standard output to a file (grep stops at its first match when it writes to
-// /dev/null), or to the terminal when one is given, and gives its wall time and peak memory.
+// /dev/null), or to the terminal when one is given, and standard error to a file of its own
+// (the program's notices, as a missed skip's, stay out of the table), and gives its wall time
+// and peak memory.
 Measure runChild(const std::vector<std::string>& argv, const std::string& driveC,
                  const PseudoTerminal* terminal = nullptr) {
   const auto start = std::chrono::steady_clock::now();
@@ -93,6 +95,9 @@ Measure runChild(const std::vector<std::string>& argv, const std::string& driveC
         terminal != nullptr ? terminal->slaveName() : (scratch / "output").string();
     const int sink = ::open(sinkPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(sink, STDOUT_FILENO);
+    const std::string noticesPath = (scratch / "notices").string();
+    const int notices = ::open(noticesPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ::dup2(notices, STDERR_FILENO);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

@@ -71,6 +71,18 @@ grep -q '^Path not found' "$scratch/out" || fail "no fatal report: $(cat "$scrat
 grep -q 'mosswick: C:\\SF\\DISPLAY\\BULLET1.BBS (C:\\SF\\DISPLAY\\BULLET1.BBS): there is no directory' \
   "$scratch/err" || fail "no line for the missing display directory: $(cat "$scratch/err")"
 
+# Lines for the sysop end in CR LF, as the report does.
+grep -q $'there is no directory .*\r$' "$scratch/err" || fail "the line does not end in CR LF"
+
+# Without a mapping and without C:\SF, the line names the variable to set.
+mv "$native/SF" "$native/SF.away"
+status=0
+run >"$scratch/out" 2>"$scratch/err" || status=$?
+test "$status" = 76 || fail "a missing C:\\SF gave status $status"
+grep -q 'there is no directory C:\\SF; set MOSSWICK_DRIVE_C to the folder of the board.s drive C:' \
+  "$scratch/err" || fail "no MOSSWICK_DRIVE_C for a missing C:\\SF: $(cat "$scratch/err")"
+mv "$native/SF.away" "$native/SF"
+
 # An argument it does not take: status 2, the usage, and nothing read or written.
 status=0
 run --hlep >"$scratch/out" 2>"$scratch/err" || status=$?

@@ -58,7 +58,8 @@ struct DosPlace {
 // walker.enter, either giving nothing where there is no directory to enter, which is
 // kPathNotFound. "." stays and ".." goes back one directory, never above where the path
 // starts: a path never leaves its drive, and ".." at the drive's root is a missing directory,
-// kPathNotFound. The last name is found by walker.nameIn. The platforms differ in the roots,
+// kPathNotFound, with walker.unmappedHint for a folder missing from a drive's root. The last
+// name is found by walker.nameIn. The platforms differ in the roots,
 // in how a name is found and in what a place holds. A refusal, the walk's own or the walker's,
 // says why and names the host path that the DOS path would have (walker.pathIn joins a name
 // as written, walker.pathOf gives a place's path).
@@ -123,7 +124,9 @@ auto walkDosPath(std::string_view dosPath, Walker& walker, Operation operation)
     auto entered = step(reached, i, [&] { return walker.enter(walked.back(), component); });
     if (!entered) {
       const std::string failed = walker.pathIn(reached, walker.nameIn(walked.back(), component));
-      refuse(failed, i + 1, "there is no directory " + failed);
+      // A folder missing from a drive's root may be a drive that wants its mapping.
+      const std::string hint = walked.size() == 1 && letter != 0 ? walker.unmappedHint(letter) : "";
+      refuse(failed, i + 1, "there is no directory " + failed + hint);
     }
     walked.push_back(std::move(*entered));
   }

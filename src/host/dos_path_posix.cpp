@@ -36,6 +36,8 @@ struct OpenFolderWalker {
   static std::string nameIn(const OpenFolder& folder, std::string_view name) {
     return entryFor(folder, name);
   }
+  // An unmapped drive C: is the emulator's own folder, whose absence says what to set itself.
+  static std::string unmappedHint(char) { return ""; }
   static std::string pathOf(const OpenFolder& folder) { return folder.path(); }
   static std::string pathIn(const std::string& path, std::string_view name) {
     return pathInFolder(path, name);

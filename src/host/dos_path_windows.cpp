@@ -62,6 +62,13 @@ struct FolderPathWalker {
     return folderAt(child(folder, name));
   }
   static std::string nameIn(const std::string&, std::string_view name) { return std::string(name); }
+  // An unmapped drive is the Windows drive itself, which is there: a board folder missing
+  // from it is most likely a board that lives in another folder, which the mapping names.
+  std::string unmappedHint(char letter) const {
+    if (environment(driveVariable(letter))) return "";
+    return std::string("; set ") + driveVariable(letter) + " to the folder of the board's drive " +
+           upperAscii(letter) + ":";
+  }
   static std::string pathOf(const std::string& folder) { return folder; }
   static std::string pathIn(const std::string& path, std::string_view name) {
     return child(path, name);

@@ -43,8 +43,18 @@ void writeStandardOutput(std::string_view bytes) {
   std::fflush(stdout);
 }
 
-void writeStandardError(std::string_view line) {
-  std::fwrite(line.data(), 1, line.size(), stderr);
+// Lines for the sysop end as the platform's text files do (CR LF on Windows, as the report
+// does there), so that a log file they are kept in is no mixture.
+void writeStandardError(std::string_view lines) {
+#ifdef _WIN32
+  std::string ended;
+  for (const char c : lines) {
+    if (c == '\n') ended += '\r';
+    ended += c;
+  }
+  lines = ended;
+#endif
+  std::fwrite(lines.data(), 1, lines.size(), stderr);
 }
 
 void writeTerminal(std::string_view bytes) {
@@ -111,7 +121,7 @@ constexpr mosswick::ScanRoad kScanRoad = mosswick::ScanRoad::kQuick;
 
 int main(int argc, char** argv) {
   if (const std::string refused = refusal(argc, argv); !refused.empty()) {
-    std::fprintf(stderr, "mosswick: %s\n%sTry 'mosswick --help'.\n", refused.c_str(), kUsage);
+    writeStandardError("mosswick: " + refused + "\n" + kUsage + "Try 'mosswick --help'.\n");
     return kRefusedArguments;
   }
   if (argc == 2 && isHelp(argv[1])) {
