@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Runs the README's commands that can run on this machine, each as the README writes it (the
-# text is looked up in the README first, blanks and line breaks counted as one space), from the
-# source folder: the example, the install, the Debian package and the cron line, the fuzz
-# recipe and the bench. It installs into the system, so it is for CI's machine; it removes what
+# Runs the README's commands that can run on this machine, each as the README or the
+# developers' document it links to writes it (the text is looked up there first, blanks and
+# line breaks counted as one space), from the source folder: the example, the install, the
+# Debian package and the cron line, the fuzz recipe and the bench. It installs into the system, so it is for CI's machine; it removes what
 # it installed. Usage: readme_commands.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-readme=$(tr -s ' \n' '  ' <README.md)
+readme=$(cat README.md docs/DEVELOPERS.md | tr -s ' \n' '  ')
 fail() { echo "FAILED: $*" >&2; exit 1; }
 cleanup() {
   apt-get remove -y mosswick >/dev/null 2>&1 || true
