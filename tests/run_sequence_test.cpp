@@ -182,6 +182,34 @@ TEST_F(RunSequenceTest, SettingsSavedWhileTheRunGoesOnAreNotWrittenOver) {
   EXPECT_EQ(rowNames().back(), "CALLER 3000      ");
 }
 
+// A speed or resume number that holds text beyond a number reads as far as it is one, as the
+// host reads it, and a line tells the sysop what it read; the forms of a number say nothing.
+TEST_F(RunSequenceTest, ANumberValueThatHoldsOtherTextIsNoticed) {
+  const struct {
+    const char* speed;
+    const char* resume;
+    std::string notices;
+  } cases[] = {
+      {"96OO", "fast",
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG: value 4, the sysop's speed, reads \"96OO\" as 96\n"
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG: value 7, the resume number, reads \"fast\" as 0\n"},
+      {"9600", "0", ""},
+      {"9.6E3", "&H10", ""},
+      {"2400!", "&O17", ""},
+      {"-2400", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    disk.setFile(kConfig, crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", c.speed,
+                                "BULLET1.BBS", "BULLET1.CLR", c.resume}));
+    disk.setFile(kLog, "");
+    EXPECT_EQ(run(), 0);
+    const std::string log = "mosswick: C:\\SF\\WORK\\CALLERS.LOG: not found";
+    const std::string lines = notices.substr(0, notices.find(log));
+    EXPECT_EQ(lines, c.notices);
+  }
+}
+
 TEST_F(RunSequenceTest, AMissingConfigurationIsCreatedWithoutABackup) {
   EXPECT_EQ(run(), 0);
   EXPECT_EQ(disk.file(kConfig), valuesFile(" 1 "));

@@ -128,6 +128,10 @@ Single ChannelTable::readNumberItem(int channel) {
   return mosswick::readNumberItem(input(channel));
 }
 
+Text ChannelTable::readNumberItemText(int channel) {
+  return mosswick::readNumberItemText(input(channel));
+}
+
 void ChannelTable::writeText(int channel, std::string_view t) {
   Channel& open = requireOpen(channel, true);
   while (!t.empty()) {

@@ -43,6 +43,7 @@ class ChannelTable {
   bool rewrittenWhileRead(int channel) const;
   Text readTextItem(int channel);
   Single readNumberItem(int channel);
+  Text readNumberItemText(int channel);
 
   // Writes the bytes of t (kBadFileNameOrNumber when closed, kBadFileMode when open for input).
   void writeText(int channel, std::string_view t);

@@ -136,11 +136,15 @@ Text readTextItem(ByteSource& source) {
   return Text(readTextItem(source, scratch));
 }
 
-Single readNumberItem(ByteSource& source) {
+Text readNumberItemText(ByteSource& source) {
   const int first = firstByteOfItem(source);
   Text content;
   finishUnquoted(source, readUnquoted(source, first, content, UnquotedItem::kNumber));
-  return numericValue(content);
+  return content;
+}
+
+Single readNumberItem(ByteSource& source) {
+  return numericValue(readNumberItemText(source));
 }
 
 }  // namespace mosswick

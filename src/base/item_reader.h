@@ -35,4 +35,7 @@ inline std::string_view trimmedUnquoted(std::string_view content) {
 // Reads the next numeric item: the bytes up to a space, comma or carriage return, as a number.
 Single readNumberItem(ByteSource& source);
 
+// The text of the next numeric item, as readNumberItem reads it before it takes it as a number.
+Text readNumberItemText(ByteSource& source);
+
 }  // namespace mosswick

@@ -1,6 +1,8 @@
 #include "config/config_file.h"
 
 #include "base/error.h"
+#include "base/number_text.h"
+#include "base/numeric_value.h"
 
 namespace mosswick {
 namespace {
@@ -35,7 +37,51 @@ std::string asItReadsBack(const Text& value) {
   return "\"" + std::string(value) + "\"";
 }
 
+// Whether a number value holds text beyond the forms of a number ("fast", "96OO"): it reads as
+// far as it is a number, which the sysop may not have meant. The forms: digits with a sign, a
+// point and an exponent (E or D), a type mark behind them, or "&H" hexadecimal and "&O" or "&"
+// octal digits.
+bool holdsOtherText(std::string_view text) {
+  const auto only = [&](size_t from, std::string_view allowed) {
+    return text.find_first_not_of(allowed, from) == std::string_view::npos;
+  };
+  if (!text.empty() && text.front() == '&') {
+    const bool hex = text.size() > 1 && (text[1] == 'H' || text[1] == 'h');
+    const bool octal = text.size() > 1 && (text[1] == 'O' || text[1] == 'o');
+    return hex ? !only(2, "0123456789ABCDEFabcdef") : !only(octal ? 2 : 1, "01234567");
+  }
+  return !only(0, "0123456789+-.EeDd!#%&");
+}
+
+// What a number value read as, for a notice where it holds other text.
+std::optional<std::string> numberValueNote(const Text& text, int line, const char* meaning) {
+  if (!holdsOtherText(text)) return std::nullopt;
+  return std::string(kConfigPath) + ": value " + std::to_string(line) + ", " + meaning +
+         ", reads \"" + std::string(text) + "\" as" + std::string(numberText(numericValue(text)));
+}
+
 }  // namespace
+
+std::vector<std::string> configNumberNotes(ChannelTable& channels) {
+  std::vector<std::string> notes;
+  channels.closeAll();
+  try {
+    channels.openInput(kConfigPath, kReadChannel);
+    for (int line = 1; line <= 3; ++line) channels.readTextItem(kReadChannel);
+    const Text speed = channels.readNumberItemText(kReadChannel);
+    for (int line = 5; line <= 6; ++line) channels.readTextItem(kReadChannel);
+    const Text resume = channels.readNumberItemText(kReadChannel);
+    for (const auto& note : {numberValueNote(speed, 4, "the sysop's speed"),
+                             numberValueNote(resume, 7, "the resume number")}) {
+      if (note) notes.push_back(*note);
+    }
+  } catch (const NumberedError& error) {
+    // It was read a moment ago; what cannot be read again now has nothing to note.
+    if (error.endsTheRun()) throw;
+  }
+  channels.closeAll();
+  return notes;
+}
 
 void checkConfig(ChannelTable& channels) {
   channels.openInput(kConfigPath, kReadChannel);

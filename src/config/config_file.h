@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/channel_table.h"
 #include "config/bulletin_config.h"
@@ -14,6 +15,10 @@ inline constexpr const char* kConfigPath = "C:\\SF\\WORK\\MOSSWICK.CFG";
 inline constexpr const char* kConfigDirectory = "C:\\SF\\WORK";
 // Where a configuration replaced by the defaults is kept.
 inline constexpr const char* kConfigBackupPath = "C:\\SF\\WORK\\MOSSWICK.BAK";
+
+// Notes for the sysop on the number values of the file just read (the speed, the resume
+// number) that hold text beyond a number, each saying what it read: the value stays as read.
+std::vector<std::string> configNumberNotes(ChannelTable& channels);
 
 // Opens the file and reads its first value, so that a missing or empty file fails here.
 void checkConfig(ChannelTable& channels);

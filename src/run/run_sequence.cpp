@@ -93,6 +93,7 @@ class RunSequence {
   void takeConfig() {
     config_ = readConfig(channels_);
     configAsRead_ = configSnapshot(channels_);
+    for (const std::string& note : configNumberNotes(channels_)) notice(note);
   }
 
   void screenPhase() {
