@@ -187,6 +187,14 @@ TEST_F(HostFileSystemTest, AFileRewrittenInPlaceWhileReadIsToldFromOneAppendedTo
     }
     EXPECT_EQ(file->rewrittenWhileRead(), c.rewritten);
   }
+  // Read while empty, between the cut of a rewrite and its writing: a host appends to a log it
+  // began, it does not begin one while the log is read.
+  writeFile(path, "");
+  const auto file = disk.openInput("C:\\LOG");
+  char byte = 0;
+  EXPECT_EQ(file->read(&byte, 1), 0u);
+  writeFile(path, "a whole new log");
+  EXPECT_TRUE(file->rewrittenWhileRead());
 }
 
 TEST_F(HostFileSystemTest, AWriteProtectedDiskIsPermissionDenied) {

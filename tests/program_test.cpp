@@ -67,6 +67,8 @@ TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG is empty; it was made with the default settings\n"},
       {"an end-of-file mark alone", "\x1a",
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG is empty; it was made with the default settings\n"},
+      {"blanks, line ends and NULs", std::string(" \t\r\n\0\0", 6),
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG is empty; it was made with the default settings\n"},
       {"three lines", crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"}),
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG holds 3 of its 7 values" + kept},
       {"lines ended by LF",
@@ -92,7 +94,8 @@ TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
       const auto result = runProgramOn(drive.path(), "2>&1");
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.output, c.notice);
-      const bool keptAsBackup = c.file && !c.file->empty() && c.file->front() != '\x1a';
+      const bool keptAsBackup =
+          c.file && c.file->find_first_not_of(std::string(" \t\r\n\0\x1a", 6)) != std::string::npos;
       const std::optional<std::string> backup = keptAsBackup  ? c.file
                                                 : olderBackup ? std::optional<std::string>(older)
                                                               : std::nullopt;

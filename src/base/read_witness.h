@@ -10,7 +10,8 @@ namespace mosswick {
 // What a reader keeps of a file to tell, at its end, whether the file was rewritten in place
 // while it was read (cut short, or cut to nothing and written again, shorter or longer) rather
 // than appended to, as the host does while it logs: the first and the last bytes it read,
-// which an append leaves where they were. A rewrite that keeps both is taken for an append.
+// which an append leaves where they were. A rewrite that keeps both is taken for an append; a
+// file read empty that holds bytes at the end was met in the middle of one.
 class ReadWitness {
  public:
   static constexpr size_t kKept = 512;
@@ -32,6 +33,9 @@ class ReadWitness {
   template <class ReadAt>
   bool rewritten(std::uint64_t size, ReadAt readAt) const {
     if (size < read_) return true;
+    // Found empty and holding bytes at the end: met between the cut and the writing of a
+    // rewrite (the host appends to a log it began, it does not begin one while it is read).
+    if (read_ == 0) return size > 0;
     return !holds(0, first_, readAt) || !holds(read_ - last_.size(), last_, readAt);
   }
 

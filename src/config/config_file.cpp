@@ -123,18 +123,17 @@ ConfigShape inspectConfig(ChannelTable& channels) {
   channels.closeAll();
   try {
     channels.openInput(kConfigPath, kReadChannel);
-    bool lineFeed = false;
-    bool carriageReturn = false;
     ByteSource& bytes = channels.input(kReadChannel);
     // The first block tells: a file of settings is a few hundred bytes.
-    int left = 65536;
-    int c = bytes.next();
-    shape.empty = c == ByteSource::kEnd;
-    for (; c != ByteSource::kEnd && !carriageReturn && left-- > 0; c = bytes.next()) {
-      lineFeed = lineFeed || c == '\n';
-      carriageReturn = c == '\r';
+    std::string start;
+    for (int c = bytes.next(); c != ByteSource::kEnd && start.size() < 65536; c = bytes.next()) {
+      start.push_back(static_cast<char>(c));
     }
-    shape.lineFeedsOnly = lineFeed && !carriageReturn;
+    const size_t firstLineEnd = start.find_first_of("\r\n");
+    shape.lineFeedsOnly = firstLineEnd != std::string::npos && start[firstLineEnd] == '\n' &&
+                          start.find('\r') == std::string::npos;
+    // Blanks, line ends and the NULs of a file a power cut left are no settings to keep.
+    shape.empty = start.find_first_not_of(std::string(" \t\r\n\0", 5)) == std::string::npos;
   } catch (const NumberedError&) {
     // A file that cannot be read has no line ends to tell.
   }

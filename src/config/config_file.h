@@ -32,7 +32,8 @@ BulletinConfig readConfig(ChannelTable& channels);
 struct ConfigShape {
   int valuesHeld = 0;
   bool lineFeedsOnly = false;
-  // Read and found to hold nothing before its end: no byte, or an end-of-file mark first.
+  // Read and found to hold nothing before its end but blanks, line ends and NULs (or no byte,
+  // or an end-of-file mark first): nothing worth keeping as the backup.
   bool empty = false;
 };
 inline constexpr int kConfigValues = 7;
@@ -40,8 +41,9 @@ ConfigShape inspectConfig(ChannelTable& channels);
 
 // Writes the sixteen lines of the defaults file as a new file; the file it replaces, whatever it
 // holds and whether or not it could be read, is kept as the backup, unless it holds nothing
-// before its end (no byte, or an end-of-file mark alone, as DOS editors leave): then an older
-// backup, the last copy of real settings, stays as it was.
+// before its end but blanks and line ends (or NULs, as a power cut leaves, or an end-of-file
+// mark alone, as DOS editors leave): then an older backup, the last copy of real settings,
+// stays as it was.
 void createDefaultConfig(ChannelTable& channels, const ConfigShape& replaced);
 
 // The bytes of the configuration file as they stand (up to its end-of-file mark), to tell at
