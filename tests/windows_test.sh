@@ -88,6 +88,9 @@ status=0
 run --hlep >"$scratch/out" 2>"$scratch/err" || status=$?
 test "$status" = 2 || fail "an unknown argument gave status $status"
 grep -q '^Usage: mosswick' "$scratch/err" || fail "no usage for an unknown argument"
+# "/?" asks for the help, as Windows' own tools take it.
+run '/?' >"$scratch/out" 2>"$scratch/err" || fail "/? ended with status $?"
+grep -q 'man mosswick' "$scratch/out" || fail "/? showed no help: $(cat "$scratch/out")"
 
 # On a console the status screen is drawn: in a terminal, the frame stays above the fatal
 # report, and no sequence shows as text.
