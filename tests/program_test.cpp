@@ -200,6 +200,8 @@ TEST_F(ProgramTest, ArgumentsItDoesNotTakeAreRefusedWithStatus2) {
       {"now", "mosswick: unknown argument: now\n"},
       {"--help now", "mosswick: unknown argument: now\n"},
       {"-", "mosswick: unknown argument: -\n"},
+      {"''", "mosswick: unknown argument: \"\"\n"},
+      {"\"$(printf 'a\\033[2Jb')\"", "mosswick: unknown argument: a?[2Jb\n"},
       {"--version --help", "mosswick: it takes one option at a time, not 2\n"},
       {"-h -h", "mosswick: it takes one option at a time, not 2\n"},
   };

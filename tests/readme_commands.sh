@@ -10,7 +10,7 @@ readme=$(cat README.md docs/DEVELOPERS.md | tr -s ' \n' '  ')
 fail() { echo "FAILED: $*" >&2; exit 1; }
 cleanup() {
   apt-get remove -y mosswick >/dev/null 2>&1 || true
-  rm -rf /srv/bbs /usr/local/bin/mosswick /usr/local/share/man/man1/mosswick.1.gz \
+  rm -rf /srv/bbs /tmp/example /usr/local/bin/mosswick /usr/local/share/man/man1/mosswick.1.gz \
     /usr/local/share/doc/mosswick
 }
 trap cleanup EXIT
@@ -32,6 +32,8 @@ man -w mosswick >/dev/null 2>&1 || test -f /usr/local/share/man/man1/mosswick.1.
 
 readme_run '(cd build && cpack)' >/dev/null
 readme_run 'apt-get install ./build/mosswick_1.12d-1_amd64.deb' >/dev/null
+readme_run 'cp -r /usr/share/doc/mosswick/examples/drive_c /tmp/example && MOSSWICK_DRIVE_C=/tmp/example mosswick' >/dev/null 2>&1
+test -f /tmp/example/SF/DISPLAY/BULLET1.BBS || fail "the installed example made no bulletin"
 readme_run 'tests/package_test.sh build' >/dev/null
 mkdir -p /srv/bbs && cp -r examples/drive_c /srv/bbs/
 readme_run 'MOSSWICK_DRIVE_C=/srv/bbs/drive_c /usr/bin/mosswick >>/var/log/mosswick.log 2>&1'

@@ -125,8 +125,9 @@ auto walkDosPath(std::string_view dosPath, Walker& walker, Operation operation)
     if (!entered) {
       const std::string failed = walker.pathIn(reached, walker.nameIn(walked.back(), component));
       // A folder missing from a drive's root may be a drive that wants its mapping.
-      const std::string hint = walked.size() == 1 && letter != 0 ? walker.unmappedHint(letter) : "";
-      refuse(failed, i + 1, "there is no directory " + failed + hint);
+      std::string why = "there is no directory " + failed;
+      if (walked.size() == 1 && letter != 0) why += walker.unmappedHint(letter);
+      refuse(failed, i + 1, why);
     }
     walked.push_back(std::move(*entered));
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/screen.h"
+#include "base/text.h"
 #include "config/config_file.h"
 #include "host/board_entry.h"
 #include "host/host_file_system.h"
@@ -95,12 +96,19 @@ bool isOption(const char* argument) {
   return isHelp(argument) || std::strcmp(argument, "--version") == 0;
 }
 
+// An argument as the refusal shows it: its control bytes as "?", as in every line for the
+// sysop, and an empty one as "".
+std::string shownArgument(const char* argument) {
+  if (*argument == '\0') return "\"\"";
+  return mosswick::maskControlBytes(argument);
+}
+
 // What is wrong with the arguments, for the line that refuses them; empty when it takes them:
 // none, or one option alone.
 std::string refusal(int argc, char** argv) {
   if (argc == 1 || (argc == 2 && isOption(argv[1]))) return "";
   for (int i = 1; i < argc; ++i) {
-    if (!isOption(argv[i])) return std::string("unknown argument: ") + argv[i];
+    if (!isOption(argv[i])) return "unknown argument: " + shownArgument(argv[i]);
   }
   return "it takes one option at a time, not " + std::to_string(argc - 1);
 }
