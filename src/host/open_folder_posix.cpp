@@ -95,27 +95,48 @@ Trail trailOfLink(const OpenFolder& folder, const struct stat& link, const std::
   return trail;
 }
 
-// The folder `name` of `folder`: a folder entry, or where a link there leads.
-std::optional<OpenFolder> enterEntry(const OpenFolder& folder, const std::string& name,
-                                     std::string path, int& linksLeft, NameTrust trust) {
-  struct stat info;
-  if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-    refuseMissingWhereOthersWrite(folder, name, trust);
-    return std::nullopt;
-  }
-  const std::string reachedAs = pathInFolder(folder.reachedAs(), name);
-  if (S_ISLNK(info.st_mode)) {
-    Trail trail = trailOfLink(folder, info, reachedAs, trust);
+// Where the entry `name` of `folder` leads through the links that stand there: the first entry
+// on that road that is no link (it may be missing); nothing when a link leads nowhere. Every
+// link on the road, and on the ways of their targets, counts against one budget.
+std::optional<FolderEntry> followLinksWithin(OpenFolder folder, std::string name, int& linksLeft,
+                                             NameTrust trust) {
+  for (;;) {
+    struct stat info;
+    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      refuseMissingWhereOthersWrite(folder, name, trust);
+      return FolderEntry{std::move(folder), std::move(name)};
+    }
+    if (!S_ISLNK(info.st_mode)) return FolderEntry{std::move(folder), std::move(name)};
+    Trail trail = trailOfLink(folder, info, pathInFolder(folder.reachedAs(), name), trust);
     const std::optional<std::string> target = linkTarget(folder.fd(), name);
     if (!target || --linksLeft < 0) return std::nullopt;
-    std::optional<OpenFolder> led = walkHostPath(folder, *target, linksLeft, trust);
-    if (!led) return std::nullopt;
-    trail.follow(led->trail());
-    return std::move(*led).reached(std::move(path), std::move(trail));
+    const size_t slash = target->find_last_of('/');
+    std::string led = slash == std::string::npos ? *target : target->substr(slash + 1);
+    const std::string_view way = slash == std::string::npos
+                                     ? std::string_view()
+                                     : std::string_view(*target).substr(0, slash + 1);
+    std::optional<OpenFolder> next = walkHostPath(folder, way, linksLeft, trust);
+    if (!next) return std::nullopt;
+    trail.follow(next->trail());
+    std::string path = next->path();
+    folder = std::move(*next).reached(std::move(path), std::move(trail));
+    name = led.empty() ? std::string(".") : std::move(led);
   }
-  if (!S_ISDIR(info.st_mode)) return std::nullopt;
-  return folderAt(openDirectoryAt(folder.fd(), name.c_str()), std::move(path), reachedAs,
-                  folder.trail(), trust);
+}
+
+// The folder `name` of `folder`, found there or where the links there lead, known by `path`.
+std::optional<OpenFolder> enterEntry(const OpenFolder& folder, const std::string& name,
+                                     std::string path, int& linksLeft, NameTrust trust) {
+  std::optional<FolderEntry> entry = followLinksWithin(folder.duplicate(), name, linksLeft, trust);
+  if (!entry) return std::nullopt;
+  struct stat info;
+  if (::fstatat(entry->folder.fd(), entry->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISDIR(info.st_mode)) {
+    return std::nullopt;
+  }
+  return folderAt(openDirectoryAt(entry->folder.fd(), entry->name.c_str()), std::move(path),
+                  pathInFolder(entry->folder.reachedAs(), entry->name), entry->folder.trail(),
+                  trust);
 }
 
 // The folder at `path` from `from` ("/" starts at the file system's root), ".." the folder
@@ -287,30 +308,8 @@ std::string entryFor(const OpenFolder& folder, std::string_view name) {
 }
 
 std::optional<FolderEntry> followLinks(OpenFolder folder, std::string name, NameTrust trust) {
-  for (int linksLeft = kLinksFollowed; linksLeft >= 0; --linksLeft) {
-    struct stat info;
-    if (::fstatat(folder.fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      refuseMissingWhereOthersWrite(folder, name, trust);
-      return FolderEntry{std::move(folder), std::move(name)};
-    }
-    if (!S_ISLNK(info.st_mode)) return FolderEntry{std::move(folder), std::move(name)};
-    Trail trail = trailOfLink(folder, info, pathInFolder(folder.reachedAs(), name), trust);
-    const std::optional<std::string> target = linkTarget(folder.fd(), name);
-    if (!target) return std::nullopt;
-    const size_t slash = target->find_last_of('/');
-    std::string led = slash == std::string::npos ? *target : target->substr(slash + 1);
-    const std::string_view way = slash == std::string::npos
-                                     ? std::string_view()
-                                     : std::string_view(*target).substr(0, slash + 1);
-    int wayLinks = linksLeft;
-    std::optional<OpenFolder> next = walkHostPath(folder, way, wayLinks, trust);
-    if (!next) return std::nullopt;
-    trail.follow(next->trail());
-    std::string path = next->path();
-    folder = std::move(*next).reached(std::move(path), std::move(trail));
-    name = led.empty() ? std::string(".") : std::move(led);
-  }
-  return std::nullopt;
+  int linksLeft = kLinksFollowed;
+  return followLinksWithin(std::move(folder), std::move(name), linksLeft, trust);
 }
 
 DIR* listingOf(int folder) {
