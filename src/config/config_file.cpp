@@ -9,6 +9,9 @@ namespace {
 
 constexpr int kReadChannel = 1;
 constexpr int kWriteChannel = 2;
+// A file of settings is a few hundred bytes: its first block tells what it is, and whether the
+// sysop changed it.
+constexpr size_t kBytesLookedAt = 65536;
 
 constexpr const char* kDefaultsFile[] = {
     "Quillfen 808",
@@ -120,24 +123,14 @@ ConfigShape inspectConfig(ChannelTable& channels) {
   } catch (const NumberedError&) {
     // The value that raised is not held.
   }
-  channels.closeAll();
-  try {
-    channels.openInput(kConfigPath, kReadChannel);
-    ByteSource& bytes = channels.input(kReadChannel);
-    // The first block tells: a file of settings is a few hundred bytes.
-    std::string start;
-    for (int c = bytes.next(); c != ByteSource::kEnd && start.size() < 65536; c = bytes.next()) {
-      start.push_back(static_cast<char>(c));
-    }
-    const size_t firstLineEnd = start.find_first_of("\r\n");
-    shape.lineFeedsOnly = firstLineEnd != std::string::npos && start[firstLineEnd] == '\n' &&
-                          start.find('\r') == std::string::npos;
+  // A file that cannot be read has no line ends to tell.
+  if (const std::optional<std::string> start = configSnapshot(channels)) {
+    const size_t firstLineEnd = start->find_first_of("\r\n");
+    shape.lineFeedsOnly = firstLineEnd != std::string::npos && (*start)[firstLineEnd] == '\n' &&
+                          start->find('\r') == std::string::npos;
     // Blanks, line ends and the NULs of a file a power cut left are no settings to keep.
-    shape.empty = start.find_first_not_of(std::string(" \t\r\n\0", 5)) == std::string::npos;
-  } catch (const NumberedError&) {
-    // A file that cannot be read has no line ends to tell.
+    shape.empty = start->find_first_not_of(std::string(" \t\r\n\0", 5)) == std::string::npos;
   }
-  channels.closeAll();
   return shape;
 }
 
@@ -157,7 +150,8 @@ std::optional<std::string> configSnapshot(ChannelTable& channels) {
   try {
     channels.openInput(kConfigPath, kReadChannel);
     ByteSource& source = channels.input(kReadChannel);
-    for (int c = source.next(); c != ByteSource::kEnd; c = source.next()) {
+    for (int c = source.next(); c != ByteSource::kEnd && bytes.size() < kBytesLookedAt;
+         c = source.next()) {
       bytes.push_back(static_cast<char>(c));
     }
   } catch (const NumberedError& error) {

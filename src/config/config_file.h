@@ -46,9 +46,9 @@ ConfigShape inspectConfig(ChannelTable& channels);
 // stays as it was.
 void createDefaultConfig(ChannelTable& channels, const ConfigShape& replaced);
 
-// The bytes of the configuration file as they stand (up to its end-of-file mark), to tell at
-// the rewrite whether the sysop saved another while the run went on; nothing when it cannot be
-// read.
+// The bytes of the configuration file as they stand (its first 64 KiB, up to its end-of-file
+// mark), to tell what a file that could not be taken holds, and at the rewrite whether the
+// sysop saved another while the run went on; nothing when it cannot be read.
 std::optional<std::string> configSnapshot(ChannelTable& channels);
 
 // Writes the seven value lines with the next resume number; the file stays open until the end.
