@@ -5,6 +5,7 @@
 #include "base/memory_source.h"
 #include "base/text.h"
 #include "scan/date_width_watch.h"
+#include "scan/held_display.h"
 #include "scan/line_scanner.h"
 #include "scan/no_display.h"
 
@@ -36,8 +37,13 @@ bool scanItems(std::string_view bytes, Single sysopSpeed, ScanState& state, Call
   }
 }
 
-bool settleFromFirstBoundary(std::string_view bytes, Single sysopSpeed, ScanState& state,
-                             CallerWindow& window, ScanDisplay& display) {
+namespace {
+
+// The last bytes settled first: the bench's log ends ten visits in some 3 KiB.
+constexpr size_t kFirstTail = size_t{16} * 1024;
+
+bool settleFrom(std::string_view bytes, Single sysopSpeed, ScanState& state, CallerWindow& window,
+                ScanDisplay& display) {
   const size_t boundary = firstEnd(bytes, 0);
   if (boundary == bytes.size()) return false;
   const std::string_view tail = bytes.substr(afterEnd(bytes, boundary));
@@ -64,6 +70,25 @@ bool settleFromFirstBoundary(std::string_view bytes, Single sysopSpeed, ScanStat
   state = first;
   window = firstWindow;
   return true;
+}
+
+}  // namespace
+
+// The last bytes first, and twice as many each time they do not settle the end: whatever a
+// scan from a later boundary settles, one from an earlier settles the same way. What a scan
+// that does not settle showed is held back.
+bool settleFromFirstBoundary(std::string_view bytes, Single sysopSpeed, ScanState& state,
+                             CallerWindow& window, ScanDisplay& display) {
+  for (size_t tail = kFirstTail;; tail *= 2) {
+    const bool whole = tail >= bytes.size();
+    HeldDisplay held;
+    if (settleFrom(whole ? bytes : bytes.substr(bytes.size() - tail), sysopSpeed, state, window,
+                   held)) {
+      held.passOn(display);
+      return true;
+    }
+    if (whole) return false;
+  }
 }
 
 }  // namespace mosswick
