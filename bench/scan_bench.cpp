@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "log_generator.h"
@@ -259,6 +260,7 @@ int main(int argc, char** argv) {
     return (fs::path(program).parent_path() / name).string();
   };
   const std::string itemByItem = beside("mosswick_item_by_item");
+  const std::string floorProgram = beside("mosswick_floor");
   const std::uint64_t largeMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
   std::string pattern = (fs::temp_directory_path() / "mosswick-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -271,6 +273,9 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(largeMiB), base.c_str());
   const Drive small = makeDrive(base, "small", 16ull << 20);
   const Drive large = makeDrive(base, "large", largeMiB << 20);
+  // The sizes of a board's log, each run by the program and by its build that reads item by item.
+  const std::pair<const char*, std::uint64_t> boardSizes[] = {
+      {"64 KiB", 64ull << 10}, {"1 MiB", 1ull << 20}, {"4 MiB", 4ull << 20}};
 
   const std::string log = large.log.string();
   std::vector<Command> commands = {
@@ -280,6 +285,7 @@ int main(int argc, char** argv) {
       {"mosswick, full scan on one core", {"taskset", "-c", "0", program}, 0, false},
       {"wc -l", {"wc", "-l", log}, -1, false},
       {"grep -c \"off at \"", {"grep", "-c", "off at ", log}, -1, false},
+      {"floor: 64 KiB reads, LF and # counted", {floorProgram, log}, -1, false},
       {"mosswick, resume target not in the log", {program}, large.lastCaller + 1000, false},
       {"mosswick, a NUL at 10 %", {program}, 0, false, {0.1, std::string(1, '\0')}},
       {"mosswick, a NUL at 90 %", {program}, 0, false, {0.9, std::string(1, '\0')}},
@@ -313,19 +319,37 @@ int main(int argc, char** argv) {
   constexpr int kRounds = 5;
   BulletinCheck bulletins;
   const auto times = bestOf(kRounds, commands, large, bulletins);
-  const Measure smallRun = bestOf(1, {{"small", {program}, 0, false}}, small, bulletins)[0];
+  // Each size of a board's log by both builds: the program, and the one that reads item by item.
+  const std::vector<Command> bothRoads = {{"mosswick", {program}, 0, false},
+                                          {"item by item", {itemByItem}, 0, false}};
+  std::vector<std::pair<std::string, std::vector<Measure>>> sizes;
+  for (const auto& [name, bytes] : boardSizes) {
+    const Drive board = makeDrive(base, std::string("board-") + name, bytes);
+    // A run of a small log takes some milliseconds, most of them the process's own start.
+    sizes.emplace_back(name, bestOf(3 * kRounds, bothRoads, board, bulletins));
+  }
+  sizes.emplace_back("16 MiB", bestOf(kRounds, bothRoads, small, bulletins));
+  sizes.emplace_back(std::to_string(largeMiB) + " MiB", std::vector<Measure>{times[0], times[12]});
+  const Measure smallRun = sizes[std::size(boardSizes)].second[0];
 
   const double wc = times[4].seconds;
   const double grep = times[5].seconds;
+  const double floor = times[6].seconds;
   std::printf("\n%u cores; best of %d runs each, taken in turns\n",
               std::thread::hardware_concurrency(), kRounds);
   const double logSize = static_cast<double>(fs::file_size(large.log));
-  std::printf("%-40s %9s %9s %9s %10s %9s\n", "command (large log)", "seconds", "/ grep", "/ wc -l",
-              "peak KiB", "read/log");
+  std::printf("%-40s %9s %9s %9s %9s %10s %9s\n", "command (large log)", "seconds", "/ grep",
+              "/ wc -l", "/ floor", "peak KiB", "read/log");
   for (size_t i = 0; i < times.size(); ++i) {
-    std::printf("%-40s %9.3f %9.2f %9.2f %10ld %9.2f\n", commands[i].name, times[i].seconds,
-                times[i].seconds / grep, times[i].seconds / wc, times[i].peakKiB,
-                static_cast<double>(times[i].bytesRead) / logSize);
+    std::printf("%-40s %9.3f %9.2f %9.2f %9.2f %10ld %9.2f\n", commands[i].name, times[i].seconds,
+                times[i].seconds / grep, times[i].seconds / wc, times[i].seconds / floor,
+                times[i].peakKiB, static_cast<double>(times[i].bytesRead) / logSize);
+  }
+  std::printf("\n%-14s %10s %14s %20s\n", "full scan of", "seconds", "item by item",
+              "item by item / this");
+  for (const auto& [name, measures] : sizes) {
+    std::printf("%-14s %10.4f %14.4f %20.2f\n", name.c_str(), measures[0].seconds,
+                measures[1].seconds, measures[1].seconds / measures[0].seconds);
   }
   std::printf("\nterminal / file: %.2f; one core / all: %.2f\n",
               times[2].seconds / times[0].seconds, times[3].seconds / times[0].seconds);

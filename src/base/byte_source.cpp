@@ -18,19 +18,19 @@ size_t ByteSource::readInto(char* dst, size_t capacity) {
     return n;
   }
   if (ended_) return 0;
-  const size_t got = readBlock(dst, std::min(capacity, buffer_.size()));
+  const size_t got = readBlock(dst, std::min(capacity, blockSize_));
   if (got == 0) markEnded();
   return got;
 }
 
 bool ByteSource::refill() {
   if (ended_) return false;
-  const size_t got = readBlock(buffer_.data(), buffer_.size());
+  const size_t got = readBlock(buffer_.get(), blockSize_);
   if (got == 0) {
     markEnded();
     return false;
   }
-  cursor_ = buffer_.data();
+  cursor_ = buffer_.get();
   limit_ = cursor_ + got;
   const void* ctrlZ = std::memchr(cursor_, kCtrlZ, got);
   if (ctrlZ != nullptr) {

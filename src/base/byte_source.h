@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace mosswick {
 
@@ -13,7 +13,10 @@ class ByteSource {
   static constexpr int kEnd = -1;
   static constexpr unsigned char kCtrlZ = 26;
 
-  explicit ByteSource(size_t blockSize) : buffer_(blockSize) {}
+  // The block is not cleared: a source is made for every stretch the quick scan reads item by
+  // item, and only what is read into it is read from it.
+  explicit ByteSource(size_t blockSize)
+      : buffer_(std::make_unique_for_overwrite<char[]>(blockSize)), blockSize_(blockSize) {}
   virtual ~ByteSource() = default;
   ByteSource(const ByteSource&) = delete;
   ByteSource& operator=(const ByteSource&) = delete;
@@ -40,7 +43,7 @@ class ByteSource {
   void advanceTo(const char* p) { cursor_ = p; }
 
   // Where the current block begins.
-  const char* blockStart() const { return buffer_.data(); }
+  const char* blockStart() const { return buffer_.get(); }
   // Whether a read met the end: the last byte or a Ctrl-Z.
   bool ended() const { return ended_; }
 
@@ -52,7 +55,7 @@ class ByteSource {
   // stops before one, or else a block read straight into dst as the file holds it, in which
   // the log ends at its first Ctrl-Z. 0 at the end.
   size_t readInto(char* dst, size_t capacity);
-  size_t blockSize() const { return buffer_.size(); }
+  size_t blockSize() const { return blockSize_; }
 
  protected:
   // Fills dst with up to capacity bytes; 0 at the end of the bytes.
@@ -61,10 +64,11 @@ class ByteSource {
  private:
   void markEnded() {
     ended_ = true;
-    cursor_ = limit_ = buffer_.data();
+    cursor_ = limit_ = buffer_.get();
   }
 
-  std::vector<char> buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t blockSize_;
   const char* cursor_ = nullptr;
   const char* limit_ = nullptr;
   bool ended_ = false;

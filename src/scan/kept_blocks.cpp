@@ -5,18 +5,16 @@
 
 namespace mosswick {
 
-KeptBlocks::KeptBlocks(size_t blockSize) : stretches_(kKept) {
-  // A survey leaves at most the look-ahead unsurveyed, which the next block carries; the marks
-  // read past the block's end.
-  for (Stretch& s : stretches_) {
-    s.bytes.resize(kLookBehind + kLookAhead + blockSize + LogMarks::kPadding);
-  }
-}
+// A survey leaves at most the look-ahead unsurveyed, which the next block carries; the marks
+// read past the block's end. A block is made when it is first read into: a short log needs one.
+KeptBlocks::KeptBlocks(size_t blockSize)
+    : stretches_(kKept), capacity_(kLookBehind + kLookAhead + blockSize) {}
 
 bool KeptBlocks::readNext(ByteSource& log, std::uint64_t surveyed) {
   if (started_) ++index_;
   started_ = true;
   Stretch& next = current();
+  if (next.bytes.empty()) next.bytes.resize(capacity_ + LogMarks::kPadding);
   next.carried = 0;
   next.begin = surveyed;
   size_t given = 0;

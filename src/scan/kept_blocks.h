@@ -45,7 +45,7 @@ class KeptBlocks {
   // How many blocks were read before the current one.
   std::uint64_t index() const { return index_; }
   // The bytes a stretch holds, without the padding after them.
-  size_t capacity() const { return stretches_[0].bytes.size() - LogMarks::kPadding; }
+  size_t capacity() const { return capacity_; }
 
   // The next block begins at `from` with these bytes, read past an item that begins there;
   // nothing before them is kept.
@@ -57,6 +57,7 @@ class KeptBlocks {
 
  private:
   std::vector<Stretch> stretches_;
+  size_t capacity_;
   std::uint64_t index_ = 0;
   bool started_ = false;
   // The first block that the kept ones may begin with, the bytes it begins with, and where.

@@ -1,5 +1,7 @@
 #include "scan/kept_scan.h"
 
+#include <algorithm>
+
 #include "base/error.h"
 #include "base/item_reader.h"
 #include "base/memory_source.h"
@@ -27,7 +29,7 @@ size_t firstEnd(std::string_view bytes, size_t from) {
 
 bool scanItems(std::string_view bytes, Single sysopSpeed, ScanState& state, CallerWindow& window,
                ScanDisplay& display) {
-  MemorySource source(bytes, kBlockSize);
+  MemorySource source(bytes, std::min(kBlockSize, bytes.size() + 1));
   LineScanner scanner(state, window, sysopSpeed, display);
   Text scratch;
   try {
@@ -38,9 +40,6 @@ bool scanItems(std::string_view bytes, Single sysopSpeed, ScanState& state, Call
 }
 
 namespace {
-
-// The last bytes settled first: the bench's log ends ten visits in some 3 KiB.
-constexpr size_t kFirstTail = size_t{16} * 1024;
 
 bool settleFrom(std::string_view bytes, Single sysopSpeed, ScanState& state, CallerWindow& window,
                 ScanDisplay& display) {
@@ -74,12 +73,12 @@ bool settleFrom(std::string_view bytes, Single sysopSpeed, ScanState& state, Cal
 
 }  // namespace
 
-// The last bytes first, and twice as many each time they do not settle the end: whatever a
-// scan from a later boundary settles, one from an earlier settles the same way. What a scan
-// that does not settle showed is held back.
+// The last bytes first, and twice as many each time they do not settle the end, up to
+// `longest`: a scan from any boundary that settles the end settles it as the scan of the whole
+// log ends. What a scan that does not settle showed is held back.
 bool settleFromFirstBoundary(std::string_view bytes, Single sysopSpeed, ScanState& state,
-                             CallerWindow& window, ScanDisplay& display) {
-  for (size_t tail = kFirstTail;; tail *= 2) {
+                             CallerWindow& window, ScanDisplay& display, size_t longest) {
+  for (size_t tail = kSettledTail; tail <= longest; tail *= 2) {
     const bool whole = tail >= bytes.size();
     HeldDisplay held;
     if (settleFrom(whole ? bytes : bytes.substr(bytes.size() - tail), sysopSpeed, state, window,
@@ -89,6 +88,7 @@ bool settleFromFirstBoundary(std::string_view bytes, Single sysopSpeed, ScanStat
     }
     if (whole) return false;
   }
+  return false;
 }
 
 }  // namespace mosswick

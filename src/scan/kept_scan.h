@@ -28,8 +28,13 @@ bool scanItems(std::string_view bytes, Single sysopSpeed, ScanState& state, Call
 // the window is a copy, or a count from a commit on, of what the items after the boundary gave.
 // The dates shown are watched too, as the last-date line is written over without blanking: a
 // date as wide as the field must be among them, and a report must come after the first.
-// Gives that end when it is settled so.
+// Gives that end when it is settled so. The scan begins with the last bytes, and takes more
+// only where they do not settle the end, up to the last `longest` bytes.
 bool settleFromFirstBoundary(std::string_view bytes, Single sysopSpeed, ScanState& state,
-                             CallerWindow& window, ScanDisplay& display);
+                             CallerWindow& window, ScanDisplay& display,
+                             size_t longest = std::string_view::npos);
+
+// The last bytes a settling scan begins with.
+inline constexpr size_t kSettledTail = size_t{16} * 1024;
 
 }  // namespace mosswick

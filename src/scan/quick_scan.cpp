@@ -355,8 +355,16 @@ bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state, Ca
   const std::string_view bytes = std::string_view(kept.bytes).substr(0, end);
   std::optional<Beginning> beginning = scanBeginning(kept);
   if (!beginning) return settleFromFirstBoundary(bytes, sysopSpeed_, state, window, display);
-  if (beginning->at > end || !scanItems(bytes.substr(beginning->at), sysopSpeed_, beginning->state,
-                                        beginning->window, display)) {
+  if (beginning->at > end) return false;
+  // Far from where the state is known, the last bytes may settle the end for less: they are
+  // scanned twice.
+  const size_t known = end - beginning->at;
+  if (known > 2 * kSettledTail &&
+      settleFromFirstBoundary(bytes, sysopSpeed_, state, window, display, known / 2)) {
+    return true;
+  }
+  if (!scanItems(bytes.substr(beginning->at), sysopSpeed_, beginning->state, beginning->window,
+                 display)) {
     return false;
   }
   state = beginning->state;
