@@ -6,6 +6,7 @@
 #include "base/number.h"
 #include "base/numeric_value.h"
 #include "base/text.h"
+#include "scan/log_layout.h"
 
 namespace mosswick {
 
@@ -14,11 +15,9 @@ namespace mosswick {
 // for every item of the log, so it is inline: returned through memory, the optional cost a
 // stalled load an item.
 inline std::optional<Single> callerHeaderNumber(std::string_view item) {
-  constexpr int kMarkColumn = 8;
-  constexpr int kNumberColumn = 9;
-  constexpr int kNumberWidth = 7;
-  if (length(item) < kMarkColumn || item[kMarkColumn - 1] != '#') return std::nullopt;
-  return numericValue(substring(item, kNumberColumn, kNumberWidth));
+  using namespace logLayout;
+  if (length(item) < kHeaderMarkColumn || item[kHeaderMarkColumn - 1] != '#') return std::nullopt;
+  return numericValue(substring(item, kHeaderNumberColumn, static_cast<int>(kHeaderNumberWidth)));
 }
 
 }  // namespace mosswick

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/channel_table.h"
 #include "base/error.h"
 #include "base/item_reader.h"
 #include "base/memory_source.h"
@@ -14,7 +15,7 @@
 namespace mosswick {
 namespace {
 
-constexpr size_t kBlockSize = size_t{64} * 1024;
+constexpr size_t kBlockSize = ChannelTable::kInputBlockSize;
 
 }  // namespace
 

@@ -10,19 +10,18 @@
 #include "base/text.h"
 #include "scan/caller_header.h"
 #include "scan/keywords.h"
+#include "scan/log_layout.h"
 
 namespace mosswick {
 namespace {
 
 constexpr std::string_view kSeparator = "--------";
 
-// The fields of a name line, counted from the column of "called at ".
-constexpr int kLogOnTimeOffset = 10;
-constexpr int kDateOffset = 22;
-constexpr int kSpeedOffset = 47;
-constexpr int kSpeedWidth = 5;
-// The log-off time, counted from the column of "off at ".
-constexpr int kLogOffTimeOffset = 7;
+using logLayout::kDateOffset;
+using logLayout::kLogOffTimeOffset;
+using logLayout::kLogOnTimeOffset;
+constexpr auto kSpeedOffset = static_cast<long>(logLayout::kSpeedOffset);
+constexpr auto kSpeedWidth = static_cast<int>(logLayout::kSpeedWidth);
 
 constexpr std::array<unsigned char, 256> firstLetterTable() {
   std::array<unsigned char, 256> table{};
@@ -100,7 +99,7 @@ std::uint64_t eightBytes(const char* p) {
 }  // namespace
 
 void startInfo(std::string_view firstItem, ScanDisplay& display) {
-  display.showStartInfo(substring(firstItem, 49, 8));
+  display.showStartInfo(substring(firstItem, logLayout::kStartingDateColumn, kTimeWidth));
 }
 
 bool LineScanner::takeHeader(std::string_view item) {

@@ -74,8 +74,8 @@ class LogSurvey {
 namespace surveyForms {
 
 constexpr std::string_view kCalledAt = "called at ";
-constexpr size_t kSpeedOffset = 47;
-constexpr size_t kSpeedWidth = 5;
+using logLayout::kSpeedOffset;
+using logLayout::kSpeedWidth;
 // The host's own header and name line, eight bytes at a time: the line end and "Caller " before a
 // header's "#", and the first eight bytes of "called at ".
 constexpr std::uint64_t kHostHeaderStart = wordOf("\nCaller ");

@@ -9,12 +9,13 @@
 #include <string_view>
 
 #include "base/number.h"
+#include "scan/log_layout.h"
 
 namespace mosswick {
 
 // The number fields of the log read eight bytes at a time, as fast parsers read digits: the
 // caller header's seven-byte field and the name line's speed.
-constexpr size_t kHeaderNumberWidth = 7;
+using logLayout::kHeaderNumberWidth;
 
 // The bytes of a number field that numericValue reads without an error: digits, blanks, and
 // the item ends that may cut the field short.

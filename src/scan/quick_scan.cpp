@@ -31,8 +31,6 @@ namespace {
 // How far the tests of a mark look ahead: the speed field ends 52 bytes after "called at "
 // begins.
 constexpr size_t kLookAhead = KeptBlocks::kLookAhead;
-// The reads of the scan item by item.
-constexpr size_t kBlockSize = size_t{64} * 1024;
 // The display is brought up to date every this many blocks (4 MiB): still hundreds of times a
 // second, more than a screen shows, and seldom enough that its cost is lost in the scan's.
 constexpr std::uint64_t kBlocksPerReport = 64;
@@ -46,7 +44,11 @@ constexpr int kLongestBlanked = 13;
 class QuickScan {
  public:
   QuickScan(const ResumeTarget& target, Single sysopSpeed, ScanDisplay& display, ByteSource& log)
-      : target_(target), sysopSpeed_(sysopSpeed), display_(display), blocks_(log.blockSize()) {}
+      : target_(target),
+        sysopSpeed_(sysopSpeed),
+        display_(display),
+        blockSize_(log.blockSize()),
+        blocks_(blockSize_) {}
 
   QuickScanResult run(ByteSource& log, ScanState& state, CallerWindow& window);
 
@@ -83,6 +85,8 @@ class QuickScan {
   const ResumeTarget& target_;
   Single sysopSpeed_;
   LastReportWatch display_;
+  // The log's reads, which the scan item by item reads in too.
+  size_t blockSize_;
   KeptBlocks blocks_;
   LogSurvey survey_;
   // Where the survey has come to, and how far the last survey reached.
@@ -431,7 +435,7 @@ QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
   } else if (!shown_.takeBackFrom(from) || !scanKept(kept, *boundary, at, atWindow, display_)) {
     return Plainly::kRefused;
   }
-  ContinuedSource items(std::string_view(kept.bytes).substr(*boundary), rest, kBlockSize);
+  ContinuedSource items(std::string_view(kept.bytes).substr(*boundary), rest, blockSize_);
   Text scratch;
   bool inSkip = skipped;
   // Where the log ends in the kept bytes, they are read to that end.
