@@ -92,8 +92,14 @@ TEST(QuickScan, ReadsALogOnceWhateverItHolds) {
     std::string log;
     Single resume;
     size_t readings;
+    Single sysopSpeed = 9600;
   };
-  std::vector<Case> cases = {{unusual, 0, 1}, {unusual, 2495, 1}, {unusual, 7, 2}};
+  // A local speed that a commit may overflow leaves the log to the scan item by item.
+  std::vector<Case> cases = {{unusual, 0, 1},
+                             {unusual, 2495, 1},
+                             {unusual, 7, 2},
+                             {visits(1000, 40), 0, 1, 1E+37f},
+                             {visits(1000, 40), 1035, 1, -1E+37f}};
   for (const long count : {0L, 40L, 1500L}) {
     for (const Single resume : {Single{0}, static_cast<Single>(1000 + count - 5), Single{7}}) {
       cases.push_back({visits(1000, count), resume, 1});
@@ -101,7 +107,7 @@ TEST(QuickScan, ReadsALogOnceWhateverItHolds) {
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.log.size()) + " bytes, resume " + numberText(c.resume));
-    const ScanOutcome quick = scanQuickly(c.log, 65536, c.resume);
+    const ScanOutcome quick = scanQuickly(c.log, 65536, c.resume, c.sysopSpeed);
     EXPECT_EQ(quick.bytesRead, c.readings * c.log.size());
     EXPECT_EQ(std::count(quick.display.calls.begin(), quick.display.calls.end(), "start again"), 0);
   }

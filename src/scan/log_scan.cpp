@@ -108,7 +108,7 @@ class LogScan {
       throw;
     }
     startInfo(readTextItem(channels_.input(channel_), scratch_), display_);
-    if (road_ == ScanRoad::kItemByItem) scanPlainly();
+    if (road_ == ScanRoad::kItemByItem || !quickScanTakes(sysopSpeed_)) scanPlainly();
     if (scanQuickly()) return;
     // What the quick scan could not settle is read again from the start, item by item, and the
     // screen starts again with it: the quick scan may have shown what an item it had not yet

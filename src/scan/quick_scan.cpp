@@ -143,7 +143,6 @@ class QuickScan {
 
 QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& window) {
   QuickScanResult result;
-  if (!(std::fabs(sysopSpeed_) < LogSurvey::kLargestSafeSpeed)) return result;
   skipNumber_ = state.visit.callerNumber;
   targetField_ = writtenNumber(target_.targetNumber);
   startState_ = state;
@@ -530,6 +529,10 @@ void QuickScan::takeTheLogBack(const ContinuedSource& items, std::uint64_t from)
 }
 
 }  // namespace
+
+bool quickScanTakes(Single sysopSpeed) {
+  return std::fabs(sysopSpeed) < LogSurvey::kLargestSafeSpeed;
+}
 
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
                           ScanState& state, CallerWindow& window, ScanDisplay& display) {

@@ -45,6 +45,10 @@ struct QuickScanResult {
 // NUL or a quoted item, which is read once as a clean one is. With callgrind on the bench's log
 // of 64 MiB: a full scan takes 1.79 instructions a byte, 11.5 item by item; a resume run 1.62,
 // 5.9 item by item.
+// Whether the quick scan takes a run with this local speed: one so large that a commit may
+// overflow leaves the log to the scan item by item, which raises the error where it comes.
+bool quickScanTakes(Single sysopSpeed);
+
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
                           ScanState& state, CallerWindow& window, ScanDisplay& display);
 
