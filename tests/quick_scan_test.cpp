@@ -80,8 +80,7 @@ TEST(QuickScan, EndsAsThePlainScanDoesForEveryResumeAndReadSize) {
 
 // The screen is drawn once, and the log read once, with a skip or without, whether the skip
 // meets its target or not, for a log of the host's own lines and for one with lines in it that
-// the quick scan reads item by item; a skip that meets no target past such a line reads the
-// log again for the run without a skip.
+// the quick scan reads item by item, the skip's too.
 TEST(QuickScan, ReadsALogOnceWhateverItHolds) {
   std::string unusual = visits(1000, 1500);
   for (const size_t share : {size_t{10}, size_t{2}, size_t{1}}) {
@@ -97,7 +96,7 @@ TEST(QuickScan, ReadsALogOnceWhateverItHolds) {
   // A local speed that a commit may overflow leaves the log to the scan item by item.
   std::vector<Case> cases = {{unusual, 0, 1},
                              {unusual, 2495, 1},
-                             {unusual, 7, 2},
+                             {unusual, 7, 1},
                              {visits(1000, 40), 0, 1, 1E+37f},
                              {visits(1000, 40), 1035, 1, -1E+37f}};
   for (const long count : {0L, 40L, 1500L}) {

@@ -14,6 +14,7 @@
 #include "base/item_reader.h"
 #include "base/number_text.h"
 #include "base/text.h"
+#include "scan/caller_header.h"
 #include "scan/held_display.h"
 #include "scan/kept_blocks.h"
 #include "scan/kept_scan.h"
@@ -21,6 +22,7 @@
 #include "scan/line_scanner.h"
 #include "scan/log_marks.h"
 #include "scan/log_survey.h"
+#include "scan/no_display.h"
 #include "scan/number_fields.h"
 #include "scan/scan_layers.h"
 #include "scan/shown_numbers.h"
@@ -77,6 +79,7 @@ class QuickScan {
   std::optional<size_t> boundaryBefore(const KeptBytes& kept, bool skipped) const;
   std::optional<Single> skipStateAt(std::uint64_t boundaryAt, ScanState& state) const;
   void takeTheLogBack(const ContinuedSource& items, std::uint64_t from);
+  bool skipItemShown(ContinuedSource& items, Text& scratch, std::uint64_t from, ScanState& at);
 
   bool skipping() const { return target_.skipRequested && !targetMet_; }
   Stretch& current() { return blocks_.current(); }
@@ -125,9 +128,9 @@ class QuickScan {
   // The numbers of long texts that the skip took in the block being surveyed and no later one
   // as long covers.
   std::vector<ShownNumber> longShown_;
-  // Whether a stretch of the skip was read item by item, past which the run without a skip is
-  // not known.
-  bool withoutSkipUnknown_ = false;
+  // Whether an item that the skip read item by item would have raised an error in the run
+  // without a skip, which ends there: its end is then not that of the log's last blocks.
+  bool withoutSkipRaised_ = false;
   std::uint64_t targetField_ = kNoField;
   bool targetMet_ = false;
   std::uint64_t targetAt_ = 0;
@@ -180,8 +183,7 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
   if (skipping()) {
     result.skipMissedTarget = true;
     result.skipCallerNumber = skipNumber();
-    // Past a stretch that the skip read item by item, the log is read again for that run.
-    result.settled = !withoutSkipUnknown_ && scanWithoutSkip(state, window);
+    result.settled = !withoutSkipRaised_ && scanWithoutSkip(state, window);
   } else {
     result.settled = scanEnd(state, window);
   }
@@ -429,9 +431,10 @@ QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
   // that of the header that spans the block's start, which the scan item by item shows again,
   // are taken back. (A target met there puts the state's known point past the refused block's
   // start.)
+  if (!shown_.takeBackFrom(from)) return Plainly::kRefused;
   if (skipped) {
     spanning = skipStateAt(from, at);
-  } else if (!shown_.takeBackFrom(from) || !scanKept(kept, *boundary, at, atWindow, display_)) {
+  } else if (!scanKept(kept, *boundary, at, atWindow, display_)) {
     return Plainly::kRefused;
   }
   ContinuedSource items(std::string_view(kept.bytes).substr(*boundary), rest, blockSize_);
@@ -443,17 +446,16 @@ QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
     if (skipped) {
       // The survey showed the number it took from the item at the boundary: the item must give
       // it, else what the screen shows is not what the plain skip shows.
-      inSkip = !skipItem(readTextItem(items, scratch), target_, at, display_);
+      inSkip = !skipItemShown(items, scratch, from, at);
       if (spanning && at.visit.callerNumber != *spanning) return Plainly::kRefused;
       while (inSkip && !items.ended() && from + items.taken() < stopAt) {
-        inSkip = !skipItem(readTextItem(items, scratch), target_, at, display_);
+        inSkip = !skipItemShown(items, scratch, from, at);
       }
       if (inSkip && items.ended()) readTextItem(items, scratch);
       if (inSkip) {
         skipNumber_ = at.visit.callerNumber;
         skipField_ = kNoField;
         lastSkipHeader_ = {};
-        withoutSkipUnknown_ = true;
         takeTheLogBack(items, from);
         return Plainly::kGoesOn;
       }
@@ -481,8 +483,32 @@ QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
     return Plainly::kEnded;
   }
   takeTheLogBack(items, from);
+  // The screen shows what the scan item by item showed.
+  shown_.clear();
   known_ = KnownPoint{surveyed_, at, atWindow};
   return Plainly::kGoesOn;
+}
+
+// One item of the skip read item by item, which the run without a skip that a skip meeting no
+// target ends as scans too: a header's number is noted, as the survey notes those it takes, and
+// the item is scanned from any state, for an error it raises, which only its bytes raise (the
+// local speed is one that no commit overflows).
+bool QuickScan::skipItemShown(ContinuedSource& items, Text& scratch, std::uint64_t from,
+                              ScanState& at) {
+  const std::uint64_t start = from + items.taken();
+  const std::string_view item = readTextItem(items, scratch);
+  if (const std::optional<Single> number = callerHeaderNumber(item)) {
+    shown_.note({*number, static_cast<int>(numberText(*number).size()), kNoField, start}, false);
+  }
+  ScanState anyState;
+  CallerWindow anyWindow;
+  NoDisplay none;
+  try {
+    LineScanner(anyState, anyWindow, sysopSpeed_, none).scanLine(item);
+  } catch (const NumberedError&) {
+    withoutSkipRaised_ = true;
+  }
+  return skipItem(item, target_, at, display_);
 }
 
 // The last item boundary before the refused block, at or after where the scan's state (or in
@@ -520,12 +546,11 @@ std::optional<Single> QuickScan::skipStateAt(std::uint64_t boundaryAt, ScanState
 }
 
 // The survey takes the log again at the item after the last one read item by item, with the
-// bytes read past it, and nothing before it: the screen shows what it shows there.
+// bytes read past it, and nothing before it.
 void QuickScan::takeTheLogBack(const ContinuedSource& items, std::uint64_t from) {
   surveyed_ = from + items.taken();
   survey_.startAt(surveyed_);
   blocks_.startAgainAt(surveyed_, items.untaken());
-  shown_.clear();
 }
 
 }  // namespace
