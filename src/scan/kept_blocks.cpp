@@ -44,14 +44,25 @@ void KeptBlocks::startAgainAt(std::uint64_t from, std::string bytes) {
   startBytes_ = std::move(bytes);
 }
 
-KeptBytes KeptBlocks::bytes() const {
+KeptBytes KeptBlocks::bytes(size_t last) const {
   const std::uint64_t oldest = std::max(firstKept_, index_ >= kKept ? index_ - kKept + 1 : 0);
-  KeptBytes kept;
-  kept.from = stretches_[oldest % kKept].begin;
-  for (std::uint64_t k = oldest; k <= index_; ++k) {
+  // What each stretch adds: the oldest all its bytes, the others those after what they carried.
+  const auto added = [&](std::uint64_t k) {
     const Stretch& s = stretches_[k % kKept];
     const size_t carried = k == oldest ? 0 : s.carried;
-    kept.bytes.append(s.bytes.data() + carried, s.size - carried);
+    return std::string_view(s.bytes.data() + carried, s.size - carried);
+  };
+  std::uint64_t first = index_;
+  size_t size = added(first).size();
+  while (first > oldest && size < last) size += added(--first).size();
+  const size_t skipped = size > last ? size - last : 0;
+  KeptBytes kept;
+  kept.from =
+      static_cast<std::uint64_t>(added(first).data() - stretches_[first % kKept].bytes.data()) +
+      stretches_[first % kKept].begin + skipped;
+  kept.bytes.reserve(size - skipped);
+  for (std::uint64_t k = first; k <= index_; ++k) {
+    kept.bytes.append(added(k).substr(k == first ? skipped : 0));
   }
   return kept;
 }

@@ -52,8 +52,8 @@ class KeptBlocks {
   void startAgainAt(std::uint64_t from, std::string bytes);
 
   // The bytes kept, with those the oldest block carried from the one before: however small
-  // the reads, the point the survey has come to lies in them.
-  KeptBytes bytes() const;
+  // the reads, the point the survey has come to lies in them. At most the last `last` of them.
+  KeptBytes bytes(size_t last = std::string::npos) const;
 
  private:
   std::vector<Stretch> stretches_;

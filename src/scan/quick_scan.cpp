@@ -73,6 +73,7 @@ class QuickScan {
   bool scanKept(const KeptBytes& kept, size_t end, ScanState& state, CallerWindow& window,
                 ScanDisplay& display);
   bool scanEnd(ScanState& state, CallerWindow& window);
+  bool scanKeptEnd(ScanState& state, CallerWindow& window, ScanDisplay& display);
   bool scanWithoutSkip(ScanState& state, CallerWindow& window);
   enum class Plainly { kRefused, kEnded, kSkipMissedTarget, kGoesOn };
   Plainly goOnPlainly(ByteSource* rest, ScanState& state, CallerWindow& window);
@@ -128,9 +129,10 @@ class QuickScan {
   // The numbers of long texts that the skip took in the block being surveyed and no later one
   // as long covers.
   std::vector<ShownNumber> longShown_;
-  // Whether an item that the skip read item by item would have raised an error in the run
-  // without a skip, which ends there: its end is then not that of the log's last blocks.
-  bool withoutSkipRaised_ = false;
+  // Whether the run without a skip is not known past a stretch the skip read item by item: an
+  // item there would have raised an error in it, which ends it there, or the numbers it showed
+  // there are not known.
+  bool withoutSkipUnknown_ = false;
   std::uint64_t targetField_ = kNoField;
   bool targetMet_ = false;
   std::uint64_t targetAt_ = 0;
@@ -183,7 +185,7 @@ QuickScanResult QuickScan::run(ByteSource& log, ScanState& state, CallerWindow& 
   if (skipping()) {
     result.skipMissedTarget = true;
     result.skipCallerNumber = skipNumber();
-    result.settled = !withoutSkipRaised_ && scanWithoutSkip(state, window);
+    result.settled = !withoutSkipUnknown_ && scanWithoutSkip(state, window);
   } else {
     result.settled = scanEnd(state, window);
   }
@@ -378,8 +380,21 @@ bool QuickScan::scanKept(const KeptBytes& kept, size_t end, ScanState& state, Ca
 }
 
 bool QuickScan::scanEnd(ScanState& state, CallerWindow& window) {
+  return scanKeptEnd(state, window, display_);
+}
+
+// The kept bytes at the log's end: their last bytes first, copied alone, as most logs end ten
+// visits in far less than the blocks hold; all of them where those do not settle the end.
+bool QuickScan::scanKeptEnd(ScanState& state, CallerWindow& window, ScanDisplay& display) {
+  const KeptBytes last = blocks_.bytes(2 * kSettledTail);
+  HeldDisplay held;
+  if (scanKept(last, last.bytes.size(), state, window, held)) {
+    held.passOn(display);
+    return true;
+  }
+  if (last.bytes.size() < 2 * kSettledTail) return false;
   const KeptBytes kept = blocks_.bytes();
-  return scanKept(kept, kept.bytes.size(), state, window, display_);
+  return scanKept(kept, kept.bytes.size(), state, window, display);
 }
 
 // A skip that met no target ends as a run without a skip, which scans the log from the skip's
@@ -399,8 +414,7 @@ bool QuickScan::scanWithoutSkip(ScanState& state, CallerWindow& window) {
   }
   // The run without a skip is known after that item.
   known_ = KnownPoint{0, begun, scanned};
-  const KeptBytes kept = blocks_.bytes();
-  if (!scanKept(kept, kept.bytes.size(), begun, scanned, held)) return false;
+  if (!scanKeptEnd(begun, scanned, held)) return false;
   held.passOn(display_);
   state = begun;
   window = scanned;
@@ -431,10 +445,13 @@ QuickScan::Plainly QuickScan::goOnPlainly(ByteSource* rest, ScanState& state,
   // that of the header that spans the block's start, which the scan item by item shows again,
   // are taken back. (A target met there puts the state's known point past the refused block's
   // start.)
-  if (!shown_.takeBackFrom(from)) return Plainly::kRefused;
+  // (The numbers the skip took cannot all be taken back: the run without a skip, which a skip
+  // meeting no target ends as, is then not known past them.)
+  const bool numbersTakenBack = shown_.takeBackFrom(from);
   if (skipped) {
+    withoutSkipUnknown_ = withoutSkipUnknown_ || !numbersTakenBack;
     spanning = skipStateAt(from, at);
-  } else if (!scanKept(kept, *boundary, at, atWindow, display_)) {
+  } else if (!numbersTakenBack || !scanKept(kept, *boundary, at, atWindow, display_)) {
     return Plainly::kRefused;
   }
   ContinuedSource items(std::string_view(kept.bytes).substr(*boundary), rest, blockSize_);
@@ -506,7 +523,7 @@ bool QuickScan::skipItemShown(ContinuedSource& items, Text& scratch, std::uint64
   try {
     LineScanner(anyState, anyWindow, sysopSpeed_, none).scanLine(item);
   } catch (const NumberedError&) {
-    withoutSkipRaised_ = true;
+    withoutSkipUnknown_ = true;
   }
   return skipItem(item, target_, at, display_);
 }
