@@ -43,8 +43,8 @@ struct QuickScanResult {
 //
 // The bench prints what it gains over the scan item by item, beside its rows of a log with a
 // NUL or a quoted item, which is read once as a clean one is. With callgrind on the bench's log
-// of 64 MiB: a full scan takes 1.79 instructions a byte, 11.5 item by item; a resume run 1.62,
-// 5.9 item by item.
+// of 64 MiB: a full scan takes 1.63 instructions a byte, 12.3 item by item; a resume run 1.61,
+// 7.2 item by item.
 // Whether the quick scan takes a run with this local speed: one so large that a commit may
 // overflow leaves the log to the scan item by item, which raises the error where it comes.
 bool quickScanTakes(Single sysopSpeed);
