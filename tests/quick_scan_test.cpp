@@ -93,10 +93,17 @@ TEST(QuickScan, ReadsALogOnceWhateverItHolds) {
     size_t readings;
     Single sysopSpeed = 9600;
   };
+  // Two stretches the skip reads item by item, the first beginning with a header.
+  LogBuilder twoStretches;
+  twoStretches.opening().separator().header(5555).line(std::string("N\0L", 3));
+  while (twoStretches.bytes().size() < 200000) twoStretches.visit(66, "MIDDLE");
+  twoStretches.line(std::string("N\0L", 3));
+  for (long n = 77; twoStretches.bytes().size() < 400000; ++n) twoStretches.visit(n, "LATER");
   // A local speed that a commit may overflow leaves the log to the scan item by item.
   std::vector<Case> cases = {{unusual, 0, 1},
                              {unusual, 2495, 1},
                              {unusual, 7, 1},
+                             {twoStretches.bytes(), 1E+8f, 1},
                              {visits(1000, 40), 0, 1, 1E+37f},
                              {visits(1000, 40), 1035, 1, -1E+37f}};
   for (const long count : {0L, 40L, 1500L}) {

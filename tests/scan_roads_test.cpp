@@ -232,12 +232,20 @@ TEST(ScanRoads, ASkipThatMeetsNoTargetEndsAsTheRunItemByItem) {
   raisingFirst.line(visits(1, 6000));
   std::string nulInside = longLog;
   nulInside.insert(nulInside.find("\r\n", nulInside.size() / 2) + 2, std::string("N\0L\r\n", 5));
+  // The first item the skip reads item by item a header, whose long number a shorter later one
+  // writes over only in part.
+  LogBuilder headerAtAStretch;
+  headerAtAStretch.opening().separator().header(5555).name("FIRST", "21:14:07", "03-15-94", "2400");
+  headerAtAStretch.logOff("FIRST", "21:40:55").line(std::string("N\0L", 3));
+  while (headerAtAStretch.bytes().size() < 200000) headerAtAStretch.visit(66, "MIDDLE");
+  for (long n = 0; n < 400; ++n) headerAtAStretch.visit(1 + n % 9, "LAST");
   for (const auto& [name, log] :
        {std::pair{"one block", visits(1, 40)}, std::pair{"many blocks", longLog},
         std::pair{"long visits last", longVisitsLast.bytes()},
         std::pair{"a header first", headerFirst.bytes()},
         std::pair{"a raising speed first", raisingFirst.bytes()},
-        std::pair{"a NUL in the middle", nulInside}}) {
+        std::pair{"a NUL in the middle", nulInside},
+        std::pair{"a header first in a stretch read item by item", headerAtAStretch.bytes()}}) {
     for (const char* resume : {"99999", "5", "-40"}) {
       SCOPED_TRACE(std::string(name) + ", resume " + resume);
       expectSameRuns({resume, "9600", log}, {static_cast<size_t>(-1), 4096});

@@ -14,9 +14,13 @@ class ByteSource {
   static constexpr unsigned char kCtrlZ = 26;
 
   // The block is not cleared: a source is made for every stretch the quick scan reads item by
-  // item, and only what is read into it is read from it.
+  // item, and only what is read into it is read from it. Before the first read it holds
+  // nothing, at its start: what has been taken of it is then nothing too.
   explicit ByteSource(size_t blockSize)
-      : buffer_(std::make_unique_for_overwrite<char[]>(blockSize)), blockSize_(blockSize) {}
+      : buffer_(std::make_unique_for_overwrite<char[]>(blockSize)),
+        blockSize_(blockSize),
+        cursor_(buffer_.get()),
+        limit_(buffer_.get()) {}
   virtual ~ByteSource() = default;
   ByteSource(const ByteSource&) = delete;
   ByteSource& operator=(const ByteSource&) = delete;
@@ -69,8 +73,8 @@ class ByteSource {
 
   std::unique_ptr<char[]> buffer_;
   size_t blockSize_;
-  const char* cursor_ = nullptr;
-  const char* limit_ = nullptr;
+  const char* cursor_;
+  const char* limit_;
   bool ended_ = false;
 };
 
