@@ -150,8 +150,8 @@ void checkLogMarks(const std::uint8_t* data, size_t size) {
   for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
     LogMarks vector;
     vector.mark(padded.data(), bytes.size(), unit);
-    require(vector.ends == plain.ends && vector.events == plain.events &&
-            vector.ctrlZ == plain.ctrlZ && vector.wordsWithoutEnd == plain.wordsWithoutEnd);
+    require(vector.events == plain.events && vector.lineEnds == plain.lineEnds &&
+            vector.ctrlZ == plain.ctrlZ);
   }
 }
 

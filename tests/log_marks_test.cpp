@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 namespace mosswick {
 namespace {
@@ -27,23 +28,35 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
       for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
         LogMarks vector;
         vector.mark(padded.data(), block.size(), unit);
-        ASSERT_EQ(vector.ends, plain.ends) << size;
         ASSERT_EQ(vector.events, plain.events) << size;
+        ASSERT_EQ(vector.lineEnds, plain.lineEnds) << size;
         ASSERT_EQ(vector.ctrlZ, plain.ctrlZ) << size;
-        ASSERT_EQ(vector.wordsWithoutEnd, plain.wordsWithoutEnd) << size;
       }
     }
   }
 }
 
-TEST(LogMarks, NextMarkFindsTheFirstMarkBeforeTheStop) {
-  LogMarks marks;
-  const std::string block = "ab,cd\r\nefgh" + std::string(100, 'x') + ",";
-  marks.markPlainly(block.data(), block.size());
-  EXPECT_EQ(nextMark(marks.ends.data(), 0, block.size()), 2u);
-  EXPECT_EQ(nextMark(marks.ends.data(), 3, block.size()), 5u);
-  EXPECT_EQ(nextMark(marks.ends.data(), 6, block.size()), block.size() - 1);
-  EXPECT_EQ(nextMark(marks.ends.data(), 6, 50), 50u);
+// The carriage returns that bound an item's length are told for each chunk, one at the byte
+// before a chunk counting for it, on both sides of every chunk edge.
+TEST(LogMarks, TheLineEndsOfEachChunkAreTheVectorOnes) {
+  constexpr size_t kChunk = LogMarks::kChunk;
+  const size_t size = 3 * kChunk + 100;
+  for (const size_t at : {size_t{0}, kChunk - 2, kChunk - 1, kChunk, 2 * kChunk - 1, size - 1}) {
+    std::string block(size, 'x');
+    block[at] = '\r';
+    LogMarks plain;
+    plain.markPlainly(block.data(), block.size());
+    std::vector<std::uint8_t> expected(4, 0);
+    expected[(at + 1) / kChunk] = 1;
+    EXPECT_EQ(plain.lineEnds, expected) << at;
+    const std::string padded = block + std::string(LogMarks::kPadding, ' ');
+    for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
+      LogMarks vector;
+      vector.mark(padded.data(), block.size(), unit);
+      EXPECT_EQ(vector.lineEnds, expected) << at;
+      EXPECT_EQ(vector.events, plain.events) << at;
+    }
+  }
 }
 
 }  // namespace

@@ -105,7 +105,11 @@ TEST(QuickScan, ReadsALogOnceWhateverItHolds) {
                              {unusual, 7, 1},
                              {twoStretches.bytes(), 1E+8f, 1},
                              {visits(1000, 40), 0, 1, 1E+37f},
-                             {visits(1000, 40), 1035, 1, -1E+37f}};
+                             {visits(1000, 40), 1035, 1, -1E+37f},
+                             // The Ctrl-Z a DOS program may end the log with.
+                             {visits(1000, 1500) + "\x1A", 0, 1},
+                             {visits(1000, 1500) + "\x1A", 2495, 1},
+                             {visits(1000, 1500) + "\x1A", 7, 1}};
   for (const long count : {0L, 40L, 1500L}) {
     for (const Single resume : {Single{0}, static_cast<Single>(1000 + count - 5), Single{7}}) {
       cases.push_back({visits(1000, count), resume, 1});
@@ -181,6 +185,8 @@ TEST(QuickScan, ItemsThatHangOnFarBytesOrRaiseEndAsInThePlainScan) {
       "Caller #99999%\r\n",
       "X called at 21:14:07 on 03-15-94 - connected at   9E99 bps\r\n",
       std::string(32800, 'x') + "\r\n",
+      std::string(32767, 'x') + "\r\n",
+      std::string(32768, 'x') + "\r\n",
       std::string(80, ' ') + "Caller #    100\r\n",
   };
   // No skip, a skip whose target (caller 2) comes before the bytes, one whose target (caller

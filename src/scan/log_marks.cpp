@@ -1,5 +1,6 @@
 #include "scan/log_marks.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -11,79 +12,88 @@
 namespace mosswick {
 namespace {
 
+constexpr size_t kWordsPerChunk = LogMarks::kChunk / 64;
+
 #if MOSSWICK_X86
-// The kernels compare with each byte value they look for, tell a lone line feed by the byte
-// before it, from a load one byte back, and note whether the block holds a Ctrl-Z, which the
-// plain reader's source looks for in a pass of its own. They mark every word of the block, its
-// last one too, over the spaces that pad it, which mark nothing, as fast JSON readers pad
-// theirs: the 65th byte a word reads is the "a" that the 64th's "c" needs. The AVX2 kernel finds
-// the item ends, and the NUL, "#" and double quote, each by one lookup of the byte's low half;
-// the SSE2 one compares with each in turn. The bench's rows "without AVX2" (SSE2) and "without
-// vector marks" (one byte at a time) show what they gain; with callgrind on its log of 64 MiB a
-// full scan takes 1.79 instructions a byte, 3.36 without AVX2 and 33 one byte at a time.
-struct SurveyBits {
-  std::uint64_t ends;
-  std::uint64_t events;
+// The kernels compare with each byte value they look for and tell a lone line feed by the byte
+// before it, from a load one byte back; the carriage returns that comparison finds are gathered
+// for the chunk, not marked. They note whether the block holds a Ctrl-Z, which the plain
+// reader's source looks for in a pass of its own. They mark every word of the block, its last
+// one too, over the spaces that pad it, which mark nothing, as fast JSON readers pad theirs: the
+// 65th byte a word reads is the "a" that the 64th's "c" needs. The AVX2 kernel finds the NUL,
+// "#" and double quote by one lookup of the byte's low half; the SSE2 one compares with each in
+// turn. The bench's rows "without AVX2" (SSE2) and "without vector marks" (one byte at a time)
+// show what they gain.
+
+// What a kernel gathers besides the events: the carriage returns of the chunk, each at the byte
+// after it, and the block's Ctrl-Zs.
+struct GatheredSse2 {
+  __m128i returns;
+  __m128i ctrlZs;
 };
 
-// The marks of 16 bytes v, given the bytes one after and one before them.
-inline SurveyBits surveySse2Part(__m128i v, __m128i next, __m128i before, __m128i& ctrlZs) {
-  auto bits = [](__m128i x) {
-    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x)));
-  };
+// The events of 16 bytes v, given the bytes one after and one before them.
+inline std::uint64_t surveySse2Part(__m128i v, __m128i next, __m128i before,
+                                    GatheredSse2& gathered) {
   auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-  ctrlZs = _mm_or_si128(ctrlZs, is(v, '\x1A'));
-  const __m128i rare =
-      _mm_or_si128(_mm_or_si128(is(v, '#'), is(v, '"')),
-                   _mm_or_si128(is(v, '\0'), _mm_andnot_si128(is(before, '\r'), is(v, '\n'))));
-  const std::uint64_t ends = bits(_mm_or_si128(is(v, ','), is(v, '\r')));
-  return {ends, bits(_mm_or_si128(rare, _mm_and_si128(is(v, 'c'), is(next, 'a'))))};
+  const __m128i returnBefore = is(before, '\r');
+  gathered.returns = _mm_or_si128(gathered.returns, returnBefore);
+  gathered.ctrlZs = _mm_or_si128(gathered.ctrlZs, is(v, '\x1A'));
+  const __m128i rare = _mm_or_si128(_mm_or_si128(is(v, '#'), is(v, '"')), is(v, '\0'));
+  const __m128i loneLineFeed = _mm_andnot_si128(returnBefore, is(v, '\n'));
+  const __m128i calledAt = _mm_and_si128(is(v, 'c'), is(next, 'a'));
+  const __m128i events = _mm_or_si128(_mm_or_si128(rare, loneLineFeed), calledAt);
+  return static_cast<std::uint16_t>(_mm_movemask_epi8(events));
 }
 
 inline __m128i load16(const char* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-void surveySse2(const char* block, LogMarks& marks) {
-  __m128i ctrlZs = _mm_setzero_si128();
-  for (size_t at = 0; at < marks.ends.size() * 64; at += 64) {
-    const char* q = block + at;
-    const __m128i v = load16(q);
-    // Before the block's first byte stands none: a NUL in its place is no carriage return.
-    const __m128i before = at == 0 ? _mm_slli_si128(v, 1) : load16(q - 1);
-    const SurveyBits a = surveySse2Part(v, load16(q + 1), before, ctrlZs);
-    const SurveyBits b = surveySse2Part(load16(q + 16), load16(q + 17), load16(q + 15), ctrlZs);
-    const SurveyBits c = surveySse2Part(load16(q + 32), load16(q + 33), load16(q + 31), ctrlZs);
-    const SurveyBits d = surveySse2Part(load16(q + 48), load16(q + 49), load16(q + 47), ctrlZs);
-    const std::uint64_t ends = a.ends | b.ends << 16 | c.ends << 32 | d.ends << 48;
-    marks.ends[at >> 6] = ends;
-    marks.events[at >> 6] = a.events | b.events << 16 | c.events << 32 | d.events << 48;
-    marks.wordsWithoutEnd += ends == 0 ? 1 : 0;
-  }
-  marks.ctrlZ = marks.ctrlZ || _mm_movemask_epi8(ctrlZs) != 0;
+// The events of the 64 bytes at q, given the 16 bytes one before them.
+inline std::uint64_t surveySse2Word(const char* q, __m128i before, GatheredSse2& gathered) {
+  const std::uint64_t a = surveySse2Part(load16(q), load16(q + 1), before, gathered);
+  const std::uint64_t b = surveySse2Part(load16(q + 16), load16(q + 17), load16(q + 15), gathered);
+  const std::uint64_t c = surveySse2Part(load16(q + 32), load16(q + 33), load16(q + 31), gathered);
+  const std::uint64_t d = surveySse2Part(load16(q + 48), load16(q + 49), load16(q + 47), gathered);
+  return a | b << 16 | c << 32 | d << 48;
 }
+
+void surveySse2(const char* block, LogMarks& marks) {
+  const size_t words = marks.events.size() - 1;
+  GatheredSse2 gathered{_mm_setzero_si128(), _mm_setzero_si128()};
+  for (size_t chunk = 0, w = 0; w < words; ++chunk) {
+    const size_t stop = std::min(words, w + kWordsPerChunk);
+    gathered.returns = _mm_setzero_si128();
+    if (w == 0) {
+      // Before the block's first byte stands none: a NUL in its place is no carriage return.
+      marks.events[w++] = surveySse2Word(block, _mm_slli_si128(load16(block), 1), gathered);
+    }
+    for (; w < stop; ++w) {
+      const char* q = block + w * 64;
+      marks.events[w] = surveySse2Word(q, load16(q - 1), gathered);
+    }
+    marks.lineEnds[chunk] = _mm_movemask_epi8(gathered.returns) != 0;
+  }
+  marks.ctrlZ = _mm_movemask_epi8(gathered.ctrlZs) != 0;
+}
+
+struct GatheredAvx2 {
+  __m256i returns;
+  __m256i ctrlZs;
+};
 
 __attribute__((target("avx2"))) inline __m256i equalBytes(__m256i x, char c) {
   return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
-}
-
-__attribute__((target("avx2"))) inline std::uint64_t byteBits(__m256i x) {
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(x)));
 }
 
 __attribute__((target("avx2"))) inline __m256i load32(const char* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-// The bytes of v that are one of a set whose members differ in their low four bits: each is
-// compared with the member of its low four bits, from a table of 16 (a byte with the high bit
-// set is compared with 0 and is none).
-__attribute__((target("avx2"))) inline __m256i memberBytes(__m256i v, __m256i table) {
-  return _mm256_cmpeq_epi8(v, _mm256_shuffle_epi8(table, v));
-}
-
-// The table for a set: its members in the places of their low four bits, and in the other
-// places a byte of other low four bits, which nothing below 128 matches.
+// The table for a set whose members differ in their low four bits: its members in the places
+// of their low four bits, and in the other places a byte of other low four bits, which nothing
+// below 128 matches.
 constexpr std::array<char, 16> memberTable(std::string_view members) {
   std::array<char, 16> table{};
   for (int low = 0; low < 16; ++low) table[static_cast<size_t>(low)] = static_cast<char>(low + 1);
@@ -91,50 +101,58 @@ constexpr std::array<char, 16> memberTable(std::string_view members) {
   return table;
 }
 
-__attribute__((target("avx2"))) inline __m256i broadcastTable(const std::array<char, 16>& t) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())));
-}
-
-constexpr std::array<char, 16> kEndTable = memberTable(",\r");
 constexpr std::array<char, 16> kRareTable = memberTable(std::string_view("#\"\0", 3));
 
-// The marks of 32 bytes v, given the bytes one after and one before them.
-__attribute__((target("avx2"))) inline SurveyBits surveyAvx2Part(__m256i v, __m256i next,
-                                                                 __m256i before, __m256i& ctrlZs,
-                                                                 __m256i endTable,
-                                                                 __m256i rareTable) {
-  ctrlZs = _mm256_or_si256(ctrlZs, equalBytes(v, '\x1A'));
-  const __m256i loneLineFeed = _mm256_andnot_si256(equalBytes(before, '\r'), equalBytes(v, '\n'));
+// The events of 32 bytes v, given the bytes one after and one before them. The rare bytes are
+// those equal to the member of the table in the place of their low four bits (a byte with the
+// high bit set is compared with 0 and is none).
+__attribute__((target("avx2"))) inline std::uint64_t surveyAvx2Part(__m256i v, __m256i next,
+                                                                    __m256i before,
+                                                                    GatheredAvx2& gathered,
+                                                                    __m256i rareTable) {
+  const __m256i returnBefore = equalBytes(before, '\r');
+  gathered.returns = _mm256_or_si256(gathered.returns, returnBefore);
+  gathered.ctrlZs = _mm256_or_si256(gathered.ctrlZs, equalBytes(v, '\x1A'));
+  const __m256i rare = _mm256_cmpeq_epi8(v, _mm256_shuffle_epi8(rareTable, v));
+  const __m256i loneLineFeed = _mm256_andnot_si256(returnBefore, equalBytes(v, '\n'));
   const __m256i calledAt = _mm256_and_si256(equalBytes(v, 'c'), equalBytes(next, 'a'));
-  const __m256i events =
-      _mm256_or_si256(_mm256_or_si256(memberBytes(v, rareTable), loneLineFeed), calledAt);
-  return {byteBits(memberBytes(v, endTable)), byteBits(events)};
+  const __m256i events = _mm256_or_si256(_mm256_or_si256(rare, loneLineFeed), calledAt);
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(events));
+}
+
+// The events of the 64 bytes at q, given the 32 bytes one before them.
+__attribute__((target("avx2"))) inline std::uint64_t surveyAvx2Word(const char* q, __m256i before,
+                                                                    GatheredAvx2& gathered,
+                                                                    __m256i rareTable) {
+  const std::uint64_t low = surveyAvx2Part(load32(q), load32(q + 1), before, gathered, rareTable);
+  const std::uint64_t high =
+      surveyAvx2Part(load32(q + 32), load32(q + 33), load32(q + 31), gathered, rareTable);
+  return low | high << 32;
 }
 
 __attribute__((target("avx2"))) void surveyAvx2(const char* block, LogMarks& marks) {
-  std::uint64_t* ends = marks.ends.data();
   std::uint64_t* events = marks.events.data();
-  __m256i ctrlZs = _mm256_setzero_si256();
-  const __m256i endTable = broadcastTable(kEndTable);
-  const __m256i rareTable = broadcastTable(kRareTable);
-  size_t withoutEnd = 0;
-  for (size_t at = 0; at < marks.ends.size() * 64; at += 64) {
-    const char* q = block + at;
-    const __m256i v = load32(q);
-    // Before the block's first byte stands none: the bytes of v moved up by one, a NUL in front,
-    // which is no carriage return.
-    const __m256i before =
-        at == 0 ? _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15) : load32(q - 1);
-    const SurveyBits low = surveyAvx2Part(v, load32(q + 1), before, ctrlZs, endTable, rareTable);
-    const SurveyBits high =
-        surveyAvx2Part(load32(q + 32), load32(q + 33), load32(q + 31), ctrlZs, endTable, rareTable);
-    const std::uint64_t word = low.ends | high.ends << 32;
-    ends[at >> 6] = word;
-    events[at >> 6] = low.events | high.events << 32;
-    withoutEnd += word == 0 ? 1 : 0;
+  const size_t words = marks.events.size() - 1;
+  const __m256i rareTable = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRareTable.data())));
+  GatheredAvx2 gathered{_mm256_setzero_si256(), _mm256_setzero_si256()};
+  for (size_t chunk = 0, w = 0; w < words; ++chunk) {
+    const size_t stop = std::min(words, w + kWordsPerChunk);
+    gathered.returns = _mm256_setzero_si256();
+    if (w == 0) {
+      // Before the block's first byte stands none: the bytes moved up by one, a NUL in front,
+      // which is no carriage return.
+      const __m256i v = load32(block);
+      const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
+      events[w++] = surveyAvx2Word(block, before, gathered, rareTable);
+    }
+    for (; w < stop; ++w) {
+      const char* q = block + w * 64;
+      events[w] = surveyAvx2Word(q, load32(q - 1), gathered, rareTable);
+    }
+    marks.lineEnds[chunk] = !_mm256_testz_si256(gathered.returns, gathered.returns);
   }
-  marks.wordsWithoutEnd += withoutEnd;
-  marks.ctrlZ = marks.ctrlZ || byteBits(ctrlZs) != 0;
+  marks.ctrlZ = !_mm256_testz_si256(gathered.ctrlZs, gathered.ctrlZs);
 }
 
 using Kernel = void (*)(const char*, LogMarks&);
@@ -145,35 +163,29 @@ Kernel kernelFor(VectorUnit unit) {
 }
 #endif
 
-// Words enough for the block and one more, so that a search may look at the word after it.
+// Words for the block's bytes and the one after them, and one of none after those: a search for
+// the next mark may be ended by one put there.
 void resize(LogMarks& marks, size_t size) {
   marks.ctrlZ = false;
-  marks.wordsWithoutEnd = 0;
-  const size_t words = size / 64 + 1;
-  marks.ends.resize(words);
-  marks.events.resize(words);
+  marks.events.resize(size / 64 + 2);
+  marks.events.back() = 0;
+  marks.lineEnds.assign(size / LogMarks::kChunk + 1, 0);
 }
 
 // Marks the bytes one at a time. A line feed right after a carriage return ends the line with
 // it; one at the start of the block counts as lone, as nothing is known before it.
 void markByteByByte(const char* block, size_t size, LogMarks& marks) {
-  bool afterReturn = false;
-  for (size_t w = 0; w < marks.ends.size(); ++w) {
-    std::uint64_t ends = 0;
-    std::uint64_t events = 0;
-    for (size_t i = w * 64; i < size && i < w * 64 + 64; ++i) {
-      const std::uint64_t bit = std::uint64_t{1} << (i & 63);
-      const char b = block[i];
-      if (b == ',' || b == '\r') ends |= bit;
-      const bool loneLineFeed = b == '\n' && !afterReturn;
-      const bool calledAt = b == 'c' && i + 1 < size && block[i + 1] == 'a';
-      if (b == '\0' || b == '#' || b == '"' || loneLineFeed || calledAt) events |= bit;
-      if (b == '\x1A') marks.ctrlZ = true;
-      afterReturn = b == '\r';
+  std::fill(marks.events.begin(), marks.events.end(), 0);
+  for (size_t i = 0; i < size; ++i) {
+    const char b = block[i];
+    const bool afterReturn = i > 0 && block[i - 1] == '\r';
+    const bool loneLineFeed = b == '\n' && !afterReturn;
+    const bool calledAt = b == 'c' && i + 1 < size && block[i + 1] == 'a';
+    if (b == '\0' || b == '#' || b == '"' || loneLineFeed || calledAt) {
+      marks.events[i / 64] |= std::uint64_t{1} << (i % 64);
     }
-    marks.ends[w] = ends;
-    marks.events[w] = events;
-    marks.wordsWithoutEnd += ends == 0 ? 1 : 0;
+    if (b == '\r') marks.lineEnds[(i + 1) / LogMarks::kChunk] = 1;
+    if (b == '\x1A') marks.ctrlZ = true;
   }
 }
 

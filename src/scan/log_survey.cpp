@@ -30,9 +30,28 @@ bool isSpace(char c) {
   return c == ' ';
 }
 
+bool isItemEnd(char c) {
+  return c == ',' || c == '\r';
+}
+
+// The first item end from `from` up to, not including, stop, or stop.
+size_t firstItemEnd(const char* b, size_t from, size_t stop) {
+  return static_cast<size_t>(std::find_if(b + from, b + stop, isItemEnd) - b);
+}
+
+// The last item end from `from` up to, not including, stop, or stop when none is.
+size_t lastItemEnd(const char* b, size_t from, size_t stop) {
+  for (size_t i = stop; i > from; --i) {
+    if (isItemEnd(b[i - 1])) return i - 1;
+  }
+  return stop;
+}
+
 }  // namespace
 
 const LogMarks& LogSurvey::mark(Stretch& s) {
+  endLookedFrom_ = 1;
+  endFound_ = 0;
   std::memset(s.bytes.data() + s.size, ' ', LogMarks::kPadding);
   if constexpr (scanLayers::isOn(scanLayers::Layer::kVectorMarks)) {
     marks_.mark(
@@ -44,34 +63,20 @@ const LogMarks& LogSurvey::mark(Stretch& s) {
   return marks_;
 }
 
-// No item may come near the text limit. A word of marks without an item end is at most as far
-// from the last end before it as all the words without one in the bytes, and those before
-// them since the last end: where that is within the limit, as it is in a log of lines, only the
-// last end is looked for; else each word is measured.
+// No item may come near the text limit. A chunk's line end stands no earlier than the byte
+// before the chunk, and the bytes from there to the end of each chunk are counted as one item:
+// longer than any item they hold, and still far within the limit in a log of lines.
 bool LogSurvey::surveyEnds(const Stretch& s, size_t from, size_t to, bool atEnd) {
-  const std::uint64_t* ends = marks_.ends.data();
-  const size_t first = from / 64;
-  const size_t words = (to + 63) / 64;
-  // The words of the whole block, a bound for those of the bytes.
-  const size_t without = marks_.wordsWithoutEnd;
-  const std::uint64_t start = s.begin + first * 64;
-  const std::uint64_t before = start - std::min(start, lastEnd_);
-  if (before + 64 * without > kLongestItem) {
-    for (size_t w = first; w < words; ++w) {
-      const std::uint64_t wordEnd = s.begin + w * 64 + 64;
-      if (ends[w] != 0) {
-        lastEnd_ = wordEnd;
-      } else if (wordEnd - std::min(wordEnd, lastEnd_) > kLongestItem) {
-        return false;
-      }
+  constexpr size_t kChunk = LogMarks::kChunk;
+  const size_t stop = atEnd ? s.size : to;
+  for (size_t k = from / kChunk; k * kChunk < stop; ++k) {
+    const std::uint64_t chunkEnd = s.begin + std::min(stop, (k + 1) * kChunk);
+    if (chunkEnd - std::min(chunkEnd, lastEnd_) > kLongestItem) return false;
+    if (marks_.lineEnds[k] != 0) {
+      lastEnd_ = std::max(lastEnd_, s.begin + k * kChunk - (k > 0 ? 1 : 0));
     }
-  } else {
-    size_t last = words;
-    while (last > first && ends[last - 1] == 0) --last;
-    if (last > first) lastEnd_ = s.begin + last * 64;
   }
-  const std::uint64_t end = s.begin + (atEnd ? s.size : to);
-  return end - std::min(end, lastEnd_) <= kLongestItem;
+  return true;
 }
 
 LogSurvey::Verdict LogSurvey::surveyMark(const Stretch& s, size_t p, bool atEnd) const {
@@ -92,7 +97,7 @@ LogSurvey::Verdict LogSurvey::surveyMark(const Stretch& s, size_t p, bool atEnd)
 // Where the item holding the byte at p begins, when the bytes the survey looks back on tell it.
 std::optional<size_t> LogSurvey::itemStart(const Stretch& s, size_t p) const {
   const size_t low = p > kLookBehind ? p - kLookBehind : 0;
-  const size_t end = lastMark(marks_.ends.data(), low, p);
+  const size_t end = lastItemEnd(s.bytes.data(), low, p);
   if (end != p) return afterEnd(std::string_view(s.bytes.data(), s.size), end);
   if (low == 0 && s.begin == knownStart_) return 0;
   return std::nullopt;
@@ -104,8 +109,7 @@ LogSurvey::Verdict LogSurvey::surveyHash(const Stretch& s, size_t p, bool atEnd)
   const char* b = s.bytes.data();
   // The common header: an item that begins seven bytes before "#", with a plain number after.
   if (p >= 8 && (b[p - 8] == '\n' || b[p - 8] == '\r' || b[p - 8] == ',') &&
-      !isLeadingBlank(b[p - kHashColumn]) &&
-      nextMark(marks_.ends.data(), p - kHashColumn, p) == p &&
+      !isLeadingBlank(b[p - kHashColumn]) && firstItemEnd(b, p - kHashColumn, p) == p &&
       p + 1 + kHeaderNumberWidth <= s.size && p + 9 <= s.bytes.size()) {
     if (const std::uint64_t field = numberField(b + p + 1); isWrittenNumber(field)) {
       return {true, SurveyedHeader{0, field, s.begin + p}};
@@ -126,7 +130,7 @@ LogSurvey::Verdict LogSurvey::surveyAnyHash(const Stretch& s, size_t p, bool atE
   size_t first = *start;
   while (first < p && isLeadingBlank(b[first])) ++first;
   if (first + kHashColumn != p) return {};
-  const size_t end = nextMark(marks_.ends.data(), p, s.size);
+  const size_t end = itemEndFrom(s, p);
   std::string_view item;
   if (end < s.size || atEnd) {
     item = trimmedUnquoted(std::string_view(b + *start, end - *start));
@@ -145,6 +149,15 @@ LogSurvey::Verdict LogSurvey::surveyAnyHash(const Stretch& s, size_t p, bool atE
   } catch (const NumberedError&) {
     return {false, std::nullopt};
   }
+}
+
+// The first item end at or after p, or the stretch's size.
+size_t LogSurvey::itemEndFrom(const Stretch& s, size_t p) const {
+  if (p < endLookedFrom_ || p > endFound_) {
+    endLookedFrom_ = p;
+    endFound_ = firstItemEnd(s.bytes.data(), p, s.size);
+  }
+  return endFound_;
 }
 
 // A double quote that only spaces stand before in its item begins a quoted item.
@@ -166,7 +179,7 @@ bool LogSurvey::speedMayRaise(const Stretch& s, size_t p, bool atEnd) const {
   if (fieldStart >= s.size || cannotRaise(b, s.size, s.bytes.size(), fieldStart, kSpeedWidth)) {
     return false;
   }
-  size_t end = nextMark(marks_.ends.data(), p, s.size);
+  size_t end = itemEndFrom(s, p);
   if (end == s.size && !atEnd) {
     if (allAre(b + fieldEnd, b + s.size, isSpace)) return true;
     end = fieldEnd;

@@ -60,12 +60,17 @@ class LogSurvey {
   Verdict surveyHash(const Stretch& s, size_t p, bool atEnd) const;
   Verdict surveyAnyHash(const Stretch& s, size_t p, bool atEnd) const;
   std::optional<size_t> itemStart(const Stretch& s, size_t p) const;
+  size_t itemEndFrom(const Stretch& s, size_t p) const;
   bool quoteMayBeginItem(const Stretch& s, size_t p) const;
   bool speedMayRaise(const Stretch& s, size_t p, bool atEnd) const;
 
   LogMarks marks_;
-  // The end of the last word of marks that held an item end.
+  // No later than the last item end: where the last chunk with a line end begins.
   std::uint64_t lastEnd_ = 0;
+  // The last item end looked for in the stretch last marked, and from where: the marks of one
+  // item look for the same end, and are met in their order.
+  mutable size_t endLookedFrom_ = 1;
+  mutable size_t endFound_ = 0;
   // Where an item is known to begin that nothing before it is surveyed for: the first byte
   // surveyed, or where the scan item by item ended.
   std::uint64_t knownStart_ = 0;
@@ -112,26 +117,24 @@ bool LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEn
   using surveyForms::isNoSpeedOrHostSpeed;
   constexpr bool hostLinesAtOnce = scanLayers::isOn(scanLayers::Layer::kHostLines);
   const char* b = s.bytes.data();
-  const std::uint64_t* marks = marks_.events.data();
-  const size_t first = from / 64;
-  const size_t words = (to + 63) / 64;
-  for (size_t w = first; w < words; ++w) {
-    std::uint64_t events = marks[w];
-    if (events == 0) continue;
-    if (w == first) events &= ~std::uint64_t{0} << (from % 64);
-    for (; events != 0; events &= events - 1) {
-      const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
-      if (p >= to) return true;
-      if (hostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
-        take(SurveyedHeader{0, numberField(b + p + 1), s.begin + p});
-      } else if (!hostLinesAtOnce || b[p] != 'c' || !isNoSpeedOrHostSpeed(b, p, s.size)) {
-        const Verdict verdict = surveyMark(s, p, atEnd);
-        if (!verdict.settled) return false;
-        if (verdict.header) take(*verdict.header);
-      }
+  std::uint64_t* marks = marks_.events.data();
+  const std::uint64_t* word = marks + from / 64;
+  // A mark at the first word past the bytes ends the search for the next one.
+  marks[(to + 63) / 64] |= 1;
+  std::uint64_t events = *word & ~std::uint64_t{0} << (from % 64);
+  for (;; events &= events - 1) {
+    while (events == 0) events = *++word;
+    const size_t p =
+        static_cast<size_t>(word - marks) * 64 + static_cast<size_t>(__builtin_ctzll(events));
+    if (p >= to) return true;
+    if (hostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
+      take(SurveyedHeader{0, numberField(b + p + 1), s.begin + p});
+    } else if (!hostLinesAtOnce || b[p] != 'c' || !isNoSpeedOrHostSpeed(b, p, s.size)) {
+      const Verdict verdict = surveyMark(s, p, atEnd);
+      if (!verdict.settled) return false;
+      if (verdict.header) take(*verdict.header);
     }
   }
-  return true;
 }
 
 }  // namespace mosswick
