@@ -146,6 +146,8 @@ __attribute__((target("avx2"))) void surveyAvx2(const char* block, LogMarks& mar
       const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
       events[w++] = surveyAvx2Word(block, before, gathered, rareTable);
     }
+    // Two words a round: the count and the test of every other word are saved.
+#pragma GCC unroll 2
     for (; w < stop; ++w) {
       const char* q = block + w * 64;
       events[w] = surveyAvx2Word(q, load32(q - 1), gathered, rareTable);
