@@ -30,7 +30,6 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
         vector.mark(padded.data(), block.size(), unit);
         ASSERT_EQ(vector.events, plain.events) << size;
         ASSERT_EQ(vector.lineEnds, plain.lineEnds) << size;
-        ASSERT_EQ(vector.ctrlZ, plain.ctrlZ) << size;
       }
     }
   }

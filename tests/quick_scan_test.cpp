@@ -170,6 +170,27 @@ TEST(QuickScan, ACtrlZEndsTheLogThere) {
   }
 }
 
+// A Ctrl-Z about where a read ends: in the bytes the survey of a block looks ahead into, just
+// before them, or where the next block begins. The log ends there, and is read once also where
+// the skip meets no target.
+TEST(QuickScan, ACtrlZAboutAReadsEndEndsTheLogThereReadOnce) {
+  const std::string log = visits(1, 200);
+  for (size_t at = 3 * 4096 - 140; at < 3 * 4096 + 40; ++at) {
+    SCOPED_TRACE(at);
+    const std::string cut = log.substr(0, at) + "\x1A" + log.substr(at);
+    // No skip, skips to a target far before and to the last before the Ctrl-Z, one that meets
+    // none.
+    const Single lastBefore = std::stof(log.substr(log.rfind("Caller #", at) + 8, 7));
+    for (const Single resume : {Single{0}, Single{25}, lastBefore, Single{99999}}) {
+      expectSameEnd(cut, 4096, resume);
+      const ScanOutcome quick = scanQuickly(cut, 4096, resume);
+      EXPECT_LE(quick.bytesRead, at + 2 * 4096);
+      EXPECT_EQ(std::count(quick.display.calls.begin(), quick.display.calls.end(), "start again"),
+                0);
+    }
+  }
+}
+
 // What an item gives may depend on bytes far before it, or end the scan with an error: such a
 // log ends as the plain scan ends it, whether the quick scan settles it or leaves it to the
 // plain one. A "#" far from its item's start matters only to the skip, which reads caller

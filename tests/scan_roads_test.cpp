@@ -126,6 +126,22 @@ TEST(ScanRoads, UnusualBytesAtTheEdgesOfBlocksEndAsTheRunItemByItem) {
   }
 }
 
+// A Ctrl-Z about where a read ends: in the bytes the survey of a block looks ahead into, just
+// before them, or where the next read begins; without a skip, with one whose target is the last
+// header before the Ctrl-Z, and with one that meets none.
+TEST(ScanRoads, ACtrlZAboutAReadsEndEndsAsTheRunItemByItem) {
+  const std::string clean = visits(1, 200);
+  for (size_t at = 3 * 4096 - 140; at < 3 * 4096 + 40; at += 3) {
+    const std::string log = clean.substr(0, at) + "\x1A" + clean.substr(at);
+    const std::string lastBefore =
+        std::to_string(std::stol(clean.substr(clean.rfind("Caller #", at) + 8, 7)));
+    for (const std::string& resume : {std::string("0"), lastBefore, std::string("99999")}) {
+      SCOPED_TRACE("at " + std::to_string(at) + ", resume " + resume);
+      expectSameRuns({resume, "9600", log}, {4096});
+    }
+  }
+}
+
 // Lines that the quick scan cannot settle, anywhere in logs of many blocks, one or several: the
 // scan goes on item by item from before them, and ends as the run item by item does.
 TEST(ScanRoads, UnusualLinesAnywhereInALongLogEndAsTheRunItemByItem) {

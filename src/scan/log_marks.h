@@ -15,16 +15,14 @@ struct LogMarks {
   // them, and only in a log without a line end for thousands of bytes does that need more.
   static constexpr size_t kChunk = 4096;
 
-  // Every byte the survey looks at: NUL, a line feed that does not follow a carriage return
-  // (one that does ends the line with it), "#", double quotes and the "c" of "ca", where
-  // "called at " may begin (not at the block's last byte, whose pair is not in the block). A
-  // last word of none follows the block's.
+  // Every byte the survey looks at: NUL, Ctrl-Z, where the log ends, a line feed that does not
+  // follow a carriage return (one that does ends the line with it), "#", double quotes and the
+  // "c" of "ca", where "called at " may begin (not at the block's last byte, whose pair is not
+  // in the block). A last word of none follows the block's.
   std::vector<std::uint64_t> events;
   // For each chunk, whether a carriage return stands in it or at the byte before it: chunk k
   // holds one when a byte j with (j + 1) / kChunk == k is one.
   std::vector<std::uint8_t> lineEnds;
-  // Whether the block holds a Ctrl-Z, where the log ends.
-  bool ctrlZ = false;
 
   // The spaces that must follow the block's bytes for mark(): its kernels read whole words, and
   // one byte past the last.

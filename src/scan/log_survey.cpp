@@ -49,7 +49,7 @@ size_t lastItemEnd(const char* b, size_t from, size_t stop) {
 
 }  // namespace
 
-const LogMarks& LogSurvey::mark(Stretch& s) {
+void LogSurvey::mark(Stretch& s) {
   endLookedFrom_ = 1;
   endFound_ = 0;
   std::memset(s.bytes.data() + s.size, ' ', LogMarks::kPadding);
@@ -60,7 +60,6 @@ const LogMarks& LogSurvey::mark(Stretch& s) {
   } else {
     marks_.markPlainly(s.bytes.data(), s.size);
   }
-  return marks_;
 }
 
 // No item may come near the text limit. A chunk's line end stands no earlier than the byte

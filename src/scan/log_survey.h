@@ -33,14 +33,21 @@ class LogSurvey {
   // A local speed this large may overflow when a visit is committed.
   static constexpr float kLargestSafeSpeed = 1e30f;
 
+  // What the survey of bytes found: that it settles them, a byte it cannot settle, or the Ctrl-Z
+  // that the log ends at (ctrlZAt()), which the bytes before it are to be surveyed to again.
+  enum class Found { kSettled, kUnsettled, kCtrlZ };
+
   // Marks the stretch's bytes, after padding them for the vector pass.
-  const LogMarks& mark(Stretch& s);
+  void mark(Stretch& s);
   // Surveys the bytes [from, to) of the stretch last marked, which the log ends with when atEnd,
-  // giving each caller header to take(header) in their order; false when it cannot settle them.
+  // giving each caller header to take(header) in their order.
   template <class TakeHeader>
-  bool survey(const Stretch& s, size_t from, size_t to, bool atEnd, TakeHeader&& take) {
-    return surveyEnds(s, from, to, atEnd) && surveyEvents(s, from, to, atEnd, take);
+  Found survey(const Stretch& s, size_t from, size_t to, bool atEnd, TakeHeader&& take) {
+    if (!surveyEnds(s, from, to, atEnd)) return Found::kUnsettled;
+    return surveyEvents(s, from, to, atEnd, take);
   }
+  // Where the Ctrl-Z the last survey found stands in its stretch.
+  size_t ctrlZAt() const { return ctrlZAt_; }
   // An item begins at `at`, and nothing before it is surveyed.
   void startAt(std::uint64_t at) { lastEnd_ = knownStart_ = at; }
   // Where the survey last started: an item begins there.
@@ -55,7 +62,7 @@ class LogSurvey {
 
   bool surveyEnds(const Stretch& s, size_t from, size_t to, bool atEnd);
   template <class TakeHeader>
-  bool surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd, TakeHeader& take);
+  Found surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd, TakeHeader& take);
   Verdict surveyMark(const Stretch& s, size_t p, bool atEnd) const;
   Verdict surveyHash(const Stretch& s, size_t p, bool atEnd) const;
   Verdict surveyAnyHash(const Stretch& s, size_t p, bool atEnd) const;
@@ -71,6 +78,7 @@ class LogSurvey {
   // item look for the same end, and are met in their order.
   mutable size_t endLookedFrom_ = 1;
   mutable size_t endFound_ = 0;
+  size_t ctrlZAt_ = 0;
   // Where an item is known to begin that nothing before it is surveyed for: the first byte
   // surveyed, or where the scan item by item ended.
   std::uint64_t knownStart_ = 0;
@@ -109,10 +117,10 @@ inline bool isNoSpeedOrHostSpeed(const char* b, size_t p, size_t size) {
 // writes it, and a "called at " whose speed is digits and blanks, as does a "ca" that begins no
 // "called at "; surveyMark settles every form.
 // The bench's rows "without host lines" show what it gains; with callgrind on its log of 64 MiB a
-// full scan takes 1.79 instructions a byte, 2.44 with surveyMark for every event.
+// full scan takes 1.29 instructions a byte, 2.40 with surveyMark for every event.
 template <class TakeHeader>
-bool LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd,
-                             TakeHeader& take) {
+LogSurvey::Found LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd,
+                                         TakeHeader& take) {
   using surveyForms::isHostHeader;
   using surveyForms::isNoSpeedOrHostSpeed;
   constexpr bool hostLinesAtOnce = scanLayers::isOn(scanLayers::Layer::kHostLines);
@@ -126,12 +134,16 @@ bool LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEn
     while (events == 0) events = *++word;
     const size_t p =
         static_cast<size_t>(word - marks) * 64 + static_cast<size_t>(__builtin_ctzll(events));
-    if (p >= to) return true;
+    if (p >= to) return Found::kSettled;
     if (hostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
       take(SurveyedHeader{0, numberField(b + p + 1), s.begin + p});
     } else if (!hostLinesAtOnce || b[p] != 'c' || !isNoSpeedOrHostSpeed(b, p, s.size)) {
+      if (b[p] == '\x1A') {
+        ctrlZAt_ = p;
+        return Found::kCtrlZ;
+      }
       const Verdict verdict = surveyMark(s, p, atEnd);
-      if (!verdict.settled) return false;
+      if (!verdict.settled) return Found::kUnsettled;
       if (verdict.header) take(*verdict.header);
     }
   }

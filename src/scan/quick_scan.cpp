@@ -57,6 +57,8 @@ class QuickScan {
  private:
   bool takeFirstSkipItem(ByteSource& log);
   bool survey(bool atEnd);
+  void endAt(size_t at);
+  void backToTheBlocksStart();
   void takeHeader(Single number, std::uint64_t at);
   void takeHeader(std::uint64_t field, std::uint64_t at);
   void meetTarget(std::uint64_t at);
@@ -224,16 +226,16 @@ bool QuickScan::survey(bool atEnd) {
   shown_.beginBlock();
   skipBefore_ = {skipping(), skipNumber_, skipField_, lastSkipHeader_};
   Stretch& s = current();
-  if (survey_.mark(s).ctrlZ) {
-    // The log ends at the Ctrl-Z, which the carried bytes do not hold.
-    const void* ctrlZ =
-        std::memchr(s.bytes.data() + s.carried, ByteSource::kCtrlZ, s.size - s.carried);
-    s.size = static_cast<size_t>(static_cast<const char*>(ctrlZ) - s.bytes.data());
-    atEnd = endedAtCtrlZ_ = true;
-  }
   const size_t from = static_cast<size_t>(surveyed_ - s.begin);
-  // The last bytes are surveyed with the next block, which they look ahead into.
-  const size_t to = atEnd ? s.size : std::max(from, s.size - std::min(s.size, kLookAhead));
+  // The last bytes are surveyed with the next block, which they look ahead into; the log may
+  // end in them at a Ctrl-Z. The survey meets one before them as a mark.
+  size_t to = atEnd ? s.size : std::max(from, s.size - std::min(s.size, kLookAhead));
+  if (const void* ctrlZ = std::memchr(s.bytes.data() + to, ByteSource::kCtrlZ, s.size - to)) {
+    endAt(static_cast<size_t>(static_cast<const char*>(ctrlZ) - s.bytes.data()));
+    atEnd = true;
+    to = s.size;
+  }
+  survey_.mark(s);
   surveyTo_ = s.begin + to;
   const auto take = [this](const SurveyedHeader& header) {
     if (header.field != kNoField) {
@@ -242,11 +244,38 @@ bool QuickScan::survey(bool atEnd) {
       takeHeader(header.number, header.at);
     }
   };
-  if (!survey_.survey(s, from, to, atEnd, take)) return false;
+  switch (survey_.survey(s, from, to, atEnd, take)) {
+    case LogSurvey::Found::kUnsettled:
+      return false;
+    case LogSurvey::Found::kCtrlZ:
+      // What the survey took before it, it took looking past where the log ends: the block is
+      // surveyed again up to the Ctrl-Z, as the log's last.
+      backToTheBlocksStart();
+      endAt(survey_.ctrlZAt());
+      return survey(true);
+    case LogSurvey::Found::kSettled:
+      break;
+  }
   surveyed_ = s.begin + to;
   showWhatTheSkipMet(skipBefore_.skipping);
   report(to);
   return true;
+}
+
+// The log ends at the Ctrl-Z at `at` of the current block.
+void QuickScan::endAt(size_t at) {
+  current().size = at;
+  endedAtCtrlZ_ = true;
+}
+
+// Back to the skip and the numbers as the survey of the current block began.
+void QuickScan::backToTheBlocksStart() {
+  shown_.backToTheBlocksStart();
+  skipNumber_ = skipBefore_.number;
+  skipField_ = skipBefore_.field;
+  lastSkipHeader_ = skipBefore_.lastHeader;
+  targetMet_ = target_.skipRequested && !skipBefore_.skipping;
+  longShown_.clear();
 }
 
 // A header's number is shown by the scan after the skip's target, or, while the skip reads, by
@@ -270,7 +299,7 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
 
 // The same for a number as the host writes it: its bytes are compared with the target's, and
 // read only when the number is shown. The bench's rows "without number fields" show what it
-// gains; with callgrind on its log of 64 MiB a full scan takes 1.79 instructions a byte, 2.69
+// gains; with callgrind on its log of 64 MiB a full scan takes 1.29 instructions a byte, 2.21
 // with each header's number read and its text made.
 inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
   if constexpr (!scanLayers::isOn(scanLayers::Layer::kNumberFields)) {

@@ -33,6 +33,11 @@ class ShownNumbers {
   void clear() { kept_.lengths = 0; }
   // Keeps what is noted as a block's survey begins.
   void beginBlock();
+  // Goes back to what was noted as the block's survey began.
+  void backToTheBlocksStart() {
+    kept_ = keptBefore_;
+    lastNoted_ = lastNotedBefore_;
+  }
   // Goes back to the numbers as the last block's survey began, without the last one noted
   // before it when that stands at or after boundaryAt; false when another one there stays.
   bool takeBackFrom(std::uint64_t boundaryAt);
