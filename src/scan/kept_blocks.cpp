@@ -14,14 +14,17 @@ bool KeptBlocks::readNext(ByteSource& log, std::uint64_t surveyed) {
   if (started_) ++index_;
   started_ = true;
   Stretch& next = current();
-  if (next.bytes.empty()) next.bytes.resize(capacity_ + LogMarks::kPadding);
+  if (!next.bytes) {
+    next.room = capacity_ + LogMarks::kPadding;
+    next.bytes = std::make_unique_for_overwrite<char[]>(next.room);
+  }
   next.carried = 0;
   next.begin = surveyed;
   size_t given = 0;
   if (index_ == firstKept_) {
     next.begin = startAt_;
     given = startBytes_.size();
-    std::memcpy(next.bytes.data(), startBytes_.data(), given);
+    std::memcpy(next.bytes.get(), startBytes_.data(), given);
     startBytes_.clear();
   } else {
     const Stretch& before = stretches_[(index_ - 1) % kKept];
@@ -30,10 +33,10 @@ bool KeptBlocks::readNext(ByteSource& log, std::uint64_t surveyed) {
     const size_t keep = std::min(from, kLookBehind);
     next.carried = before.size - (from - keep);
     next.begin = surveyed - keep;
-    std::memcpy(next.bytes.data(), before.bytes.data() + (from - keep), next.carried);
+    std::memcpy(next.bytes.get(), before.bytes.get() + (from - keep), next.carried);
   }
   const size_t got =
-      log.readInto(next.bytes.data() + next.carried + given, capacity() - next.carried - given);
+      log.readInto(next.bytes.get() + next.carried + given, capacity() - next.carried - given);
   next.size = next.carried + given + got;
   return got != 0;
 }
@@ -50,7 +53,7 @@ KeptBytes KeptBlocks::bytes(size_t last) const {
   const auto added = [&](std::uint64_t k) {
     const Stretch& s = stretches_[k % kKept];
     const size_t carried = k == oldest ? 0 : s.carried;
-    return std::string_view(s.bytes.data() + carried, s.size - carried);
+    return std::string_view(s.bytes.get() + carried, s.size - carried);
   };
   std::uint64_t first = index_;
   size_t size = added(first).size();
@@ -58,7 +61,7 @@ KeptBytes KeptBlocks::bytes(size_t last) const {
   const size_t skipped = size > last ? size - last : 0;
   KeptBytes kept;
   kept.from =
-      static_cast<std::uint64_t>(added(first).data() - stretches_[first % kKept].bytes.data()) +
+      static_cast<std::uint64_t>(added(first).data() - stretches_[first % kKept].bytes.get()) +
       stretches_[first % kKept].begin + skipped;
   kept.bytes.reserve(size - skipped);
   for (std::uint64_t k = first; k <= index_; ++k) {

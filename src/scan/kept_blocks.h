@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@ namespace mosswick {
 // its marks look back on. Positions are counted from the first byte surveyed: the byte after
 // the log's first item, or after the skip's first.
 struct Stretch {
-  std::vector<char> bytes;
+  // Made when first read into, not set: only what is read into them, and the padding after it
+  // that the marks read, is ever read. `room` bytes with the padding.
+  std::unique_ptr<char[]> bytes;
+  size_t room = 0;
   size_t size = 0;
   size_t carried = 0;
   std::uint64_t begin = 0;

@@ -52,13 +52,13 @@ size_t lastItemEnd(const char* b, size_t from, size_t stop) {
 void LogSurvey::mark(Stretch& s) {
   endLookedFrom_ = 1;
   endFound_ = 0;
-  std::memset(s.bytes.data() + s.size, ' ', LogMarks::kPadding);
+  std::memset(s.bytes.get() + s.size, ' ', LogMarks::kPadding);
   if constexpr (scanLayers::isOn(scanLayers::Layer::kVectorMarks)) {
     marks_.mark(
-        s.bytes.data(), s.size,
+        s.bytes.get(), s.size,
         scanLayers::isOn(scanLayers::Layer::kAvx2) ? VectorUnit::kWidest : VectorUnit::kBaseline);
   } else {
-    marks_.markPlainly(s.bytes.data(), s.size);
+    marks_.markPlainly(s.bytes.get(), s.size);
   }
 }
 
@@ -96,8 +96,8 @@ LogSurvey::Verdict LogSurvey::surveyMark(const Stretch& s, size_t p, bool atEnd)
 // Where the item holding the byte at p begins, when the bytes the survey looks back on tell it.
 std::optional<size_t> LogSurvey::itemStart(const Stretch& s, size_t p) const {
   const size_t low = p > kLookBehind ? p - kLookBehind : 0;
-  const size_t end = lastItemEnd(s.bytes.data(), low, p);
-  if (end != p) return afterEnd(std::string_view(s.bytes.data(), s.size), end);
+  const size_t end = lastItemEnd(s.bytes.get(), low, p);
+  if (end != p) return afterEnd(std::string_view(s.bytes.get(), s.size), end);
   if (low == 0 && s.begin == knownStart_) return 0;
   return std::nullopt;
 }
@@ -105,11 +105,11 @@ std::optional<size_t> LogSurvey::itemStart(const Stretch& s, size_t p) const {
 // The caller header whose "#" stands at p, if it is one; unsettled when the marks do not settle
 // whether it is one or what its number is.
 LogSurvey::Verdict LogSurvey::surveyHash(const Stretch& s, size_t p, bool atEnd) const {
-  const char* b = s.bytes.data();
+  const char* b = s.bytes.get();
   // The common header: an item that begins seven bytes before "#", with a plain number after.
   if (p >= 8 && (b[p - 8] == '\n' || b[p - 8] == '\r' || b[p - 8] == ',') &&
       !isLeadingBlank(b[p - kHashColumn]) && firstItemEnd(b, p - kHashColumn, p) == p &&
-      p + 1 + kHeaderNumberWidth <= s.size && p + 9 <= s.bytes.size()) {
+      p + 1 + kHeaderNumberWidth <= s.size && p + 9 <= s.room) {
     if (const std::uint64_t field = numberField(b + p + 1); isWrittenNumber(field)) {
       return {true, SurveyedHeader{0, field, s.begin + p}};
     }
@@ -118,7 +118,7 @@ LogSurvey::Verdict LogSurvey::surveyHash(const Stretch& s, size_t p, bool atEnd)
 }
 
 LogSurvey::Verdict LogSurvey::surveyAnyHash(const Stretch& s, size_t p, bool atEnd) const {
-  const char* b = s.bytes.data();
+  const char* b = s.bytes.get();
   const std::optional<size_t> start = itemStart(s, p);
   if (!start) {
     // The item began further back: "#" is in column 8 only if all between is blank.
@@ -154,14 +154,14 @@ LogSurvey::Verdict LogSurvey::surveyAnyHash(const Stretch& s, size_t p, bool atE
 size_t LogSurvey::itemEndFrom(const Stretch& s, size_t p) const {
   if (p < endLookedFrom_ || p > endFound_) {
     endLookedFrom_ = p;
-    endFound_ = firstItemEnd(s.bytes.data(), p, s.size);
+    endFound_ = firstItemEnd(s.bytes.get(), p, s.size);
   }
   return endFound_;
 }
 
 // A double quote that only spaces stand before in its item begins a quoted item.
 bool LogSurvey::quoteMayBeginItem(const Stretch& s, size_t p) const {
-  const char* b = s.bytes.data();
+  const char* b = s.bytes.get();
   const size_t from = itemStart(s, p).value_or(p - std::min(p, kLookBehind));
   return allAre(b + from, b + p, isSpace);
 }
@@ -169,13 +169,13 @@ bool LogSurvey::quoteMayBeginItem(const Stretch& s, size_t p) const {
 // Whether the speed field of a "called at " at p may raise an error, in the scan or when its
 // visit is committed: any number but a plain one is left to the plain scan.
 bool LogSurvey::speedMayRaise(const Stretch& s, size_t p, bool atEnd) const {
-  const char* b = s.bytes.data();
+  const char* b = s.bytes.get();
   if (p + kCalledAt.size() > s.size || std::string_view(b + p, kCalledAt.size()) != kCalledAt) {
     return false;
   }
   const size_t fieldStart = p + kSpeedOffset;
   const size_t fieldEnd = fieldStart + kSpeedWidth;
-  if (fieldStart >= s.size || cannotRaise(b, s.size, s.bytes.size(), fieldStart, kSpeedWidth)) {
+  if (fieldStart >= s.size || cannotRaise(b, s.size, s.room, fieldStart, kSpeedWidth)) {
     return false;
   }
   size_t end = itemEndFrom(s, p);

@@ -124,7 +124,7 @@ LogSurvey::Found LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t t
   using surveyForms::isHostHeader;
   using surveyForms::isNoSpeedOrHostSpeed;
   constexpr bool hostLinesAtOnce = scanLayers::isOn(scanLayers::Layer::kHostLines);
-  const char* b = s.bytes.data();
+  const char* b = s.bytes.get();
   std::uint64_t* marks = marks_.events.data();
   const std::uint64_t* word = marks + from / 64;
   // A mark at the first word past the bytes ends the search for the next one.

@@ -230,8 +230,8 @@ bool QuickScan::survey(bool atEnd) {
   // The last bytes are surveyed with the next block, which they look ahead into; the log may
   // end in them at a Ctrl-Z. The survey meets one before them as a mark.
   size_t to = atEnd ? s.size : std::max(from, s.size - std::min(s.size, kLookAhead));
-  if (const void* ctrlZ = std::memchr(s.bytes.data() + to, ByteSource::kCtrlZ, s.size - to)) {
-    endAt(static_cast<size_t>(static_cast<const char*>(ctrlZ) - s.bytes.data()));
+  if (const void* ctrlZ = std::memchr(s.bytes.get() + to, ByteSource::kCtrlZ, s.size - to)) {
+    endAt(static_cast<size_t>(static_cast<const char*>(ctrlZ) - s.bytes.get()));
     atEnd = true;
     to = s.size;
   }
@@ -352,7 +352,7 @@ void QuickScan::report(size_t to) {
   }
   if (blocks_.index() % kBlocksPerReport != 0) return;
   const Stretch& s = current();
-  const std::string_view bytes(s.bytes.data(), to);
+  const std::string_view bytes(s.bytes.get(), to);
   // Only what the scan reads: the items after the skip's target.
   size_t from = to > kReportBytes ? to - kReportBytes : 0;
   if (targetMet_ && targetAt_ >= s.begin)
