@@ -12,8 +12,8 @@ enum class VectorUnit { kWidest, kBaseline };
 // of structured text do it: a bit mask of the block, bit i of word k standing for byte 64k + i.
 struct LogMarks {
   // The bytes a line end is looked for in, together: how long an item may be is bounded by
-  // them, and only in a log without a line end for thousands of bytes does that need more.
-  static constexpr size_t kChunk = 4096;
+  // them, and only in a log without a line end for some 28 KB does that need more.
+  static constexpr size_t kChunk = 2048;
 
   // Every byte the survey looks at: NUL, Ctrl-Z, where the log ends, a line feed that does not
   // follow a carriage return (one that does ends the line with it), "#", double quotes and the

@@ -52,6 +52,7 @@ size_t lastItemEnd(const char* b, size_t from, size_t stop) {
 void LogSurvey::mark(Stretch& s) {
   endLookedFrom_ = 1;
   endFound_ = 0;
+  spacesOf_ = ~size_t{0};
   std::memset(s.bytes.get() + s.size, ' ', LogMarks::kPadding);
   if constexpr (scanLayers::isOn(scanLayers::Layer::kVectorMarks)) {
     marks_.mark(
@@ -159,6 +160,16 @@ size_t LogSurvey::itemEndFrom(const Stretch& s, size_t p) const {
   return endFound_;
 }
 
+// Where the spaces before `end` begin: the marks of one item look from the same end.
+size_t LogSurvey::spacesBefore(const Stretch& s, size_t end) const {
+  if (spacesOf_ != end) {
+    spacesOf_ = end;
+    spacesFrom_ = end;
+    while (spacesFrom_ > 0 && s.bytes[spacesFrom_ - 1] == ' ') --spacesFrom_;
+  }
+  return spacesFrom_;
+}
+
 // A double quote that only spaces stand before in its item begins a quoted item.
 bool LogSurvey::quoteMayBeginItem(const Stretch& s, size_t p) const {
   const char* b = s.bytes.get();
@@ -183,7 +194,7 @@ bool LogSurvey::speedMayRaise(const Stretch& s, size_t p, bool atEnd) const {
     if (allAre(b + fieldEnd, b + s.size, isSpace)) return true;
     end = fieldEnd;
   } else {
-    while (end > p + kCalledAt.size() && b[end - 1] == ' ') --end;
+    end = std::max(spacesBefore(s, end), p + kCalledAt.size());
   }
   if (fieldStart >= end) return false;
   try {

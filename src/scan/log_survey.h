@@ -68,6 +68,7 @@ class LogSurvey {
   Verdict surveyAnyHash(const Stretch& s, size_t p, bool atEnd) const;
   std::optional<size_t> itemStart(const Stretch& s, size_t p) const;
   size_t itemEndFrom(const Stretch& s, size_t p) const;
+  size_t spacesBefore(const Stretch& s, size_t end) const;
   bool quoteMayBeginItem(const Stretch& s, size_t p) const;
   bool speedMayRaise(const Stretch& s, size_t p, bool atEnd) const;
 
@@ -78,6 +79,9 @@ class LogSurvey {
   // item look for the same end, and are met in their order.
   mutable size_t endLookedFrom_ = 1;
   mutable size_t endFound_ = 0;
+  // The item end whose spaces before it were last measured, and where they begin.
+  mutable size_t spacesOf_ = ~size_t{0};
+  mutable size_t spacesFrom_ = 0;
   size_t ctrlZAt_ = 0;
   // Where an item is known to begin that nothing before it is surveyed for: the first byte
   // surveyed, or where the scan item by item ended.
