@@ -121,7 +121,7 @@ inline bool isNoSpeedOrHostSpeed(const char* b, size_t p, size_t size) {
 // writes it, and a "called at " whose speed is digits and blanks, as does a "ca" that begins no
 // "called at "; surveyMark settles every form.
 // The bench's rows "without host lines" show what it gains; with callgrind on its log of 64 MiB a
-// full scan takes 1.29 instructions a byte, 2.40 with surveyMark for every event.
+// full scan takes 1.27 instructions a byte, 2.38 with surveyMark for every event.
 template <class TakeHeader>
 LogSurvey::Found LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd,
                                          TakeHeader& take) {
@@ -130,14 +130,13 @@ LogSurvey::Found LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t t
   constexpr bool hostLinesAtOnce = scanLayers::isOn(scanLayers::Layer::kHostLines);
   const char* b = s.bytes.get();
   std::uint64_t* marks = marks_.events.data();
-  const std::uint64_t* word = marks + from / 64;
+  size_t w = from / 64;
   // A mark at the first word past the bytes ends the search for the next one.
   marks[(to + 63) / 64] |= 1;
-  std::uint64_t events = *word & ~std::uint64_t{0} << (from % 64);
+  std::uint64_t events = marks[w] & ~std::uint64_t{0} << (from % 64);
   for (;; events &= events - 1) {
-    while (events == 0) events = *++word;
-    const size_t p =
-        static_cast<size_t>(word - marks) * 64 + static_cast<size_t>(__builtin_ctzll(events));
+    while (events == 0) events = marks[++w];
+    const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
     if (p >= to) return Found::kSettled;
     if (hostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
       take(SurveyedHeader{0, numberField(b + p + 1), s.begin + p});
