@@ -150,7 +150,7 @@ void checkLogMarks(const std::uint8_t* data, size_t size) {
   for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
     LogMarks vector;
     vector.mark(padded.data(), bytes.size(), unit);
-    require(vector.events == plain.events && vector.lineEnds == plain.lineEnds);
+    require(vector.eventList() == plain.eventList() && vector.lineEnds == plain.lineEnds);
   }
 }
 

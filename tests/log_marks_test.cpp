@@ -28,7 +28,7 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
       for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
         LogMarks vector;
         vector.mark(padded.data(), block.size(), unit);
-        ASSERT_EQ(vector.events, plain.events) << size;
+        ASSERT_EQ(vector.eventList(), plain.eventList()) << size;
         ASSERT_EQ(vector.lineEnds, plain.lineEnds) << size;
       }
     }
@@ -53,7 +53,7 @@ TEST(LogMarks, TheLineEndsOfEachChunkAreTheVectorOnes) {
       LogMarks vector;
       vector.mark(padded.data(), block.size(), unit);
       EXPECT_EQ(vector.lineEnds, expected) << at;
-      EXPECT_EQ(vector.events, plain.events) << at;
+      EXPECT_EQ(vector.eventList(), plain.eventList()) << at;
     }
   }
 }

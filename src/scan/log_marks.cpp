@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -13,6 +14,14 @@ namespace mosswick {
 namespace {
 
 constexpr size_t kWordsPerChunk = LogMarks::kChunk / 64;
+
+// Appends the places of the word's set bits, the word standing for the bytes from `base`.
+inline std::uint32_t* appendPlaces(std::uint32_t* out, std::uint64_t word, size_t base) {
+  for (; word != 0; word &= word - 1) {
+    *out++ = static_cast<std::uint32_t>(base + static_cast<size_t>(__builtin_ctzll(word)));
+  }
+  return out;
+}
 
 #if MOSSWICK_X86
 // The kernels compare with each byte value they look for and tell a lone line feed by the byte
@@ -51,21 +60,23 @@ inline std::uint64_t surveySse2Word(const char* q, __m128i before, __m128i& line
   return a | b << 16 | c << 32 | d << 48;
 }
 
-void surveySse2(const char* block, LogMarks& marks) {
-  const size_t words = marks.events.size() - 1;
+std::uint32_t* surveySse2(const char* block, size_t words, LogMarks& marks) {
+  std::uint32_t* out = marks.events.get();
   for (size_t chunk = 0, w = 0; w < words; ++chunk) {
     const size_t stop = std::min(words, w + kWordsPerChunk);
     __m128i lineEnds = _mm_setzero_si128();
     if (w == 0) {
       // Before the block's first byte stands none: a NUL in its place is no carriage return.
-      marks.events[w++] = surveySse2Word(block, _mm_slli_si128(load16(block), 1), lineEnds);
+      out = appendPlaces(out, surveySse2Word(block, _mm_slli_si128(load16(block), 1), lineEnds), 0);
+      ++w;
     }
     for (; w < stop; ++w) {
       const char* q = block + w * 64;
-      marks.events[w] = surveySse2Word(q, load16(q - 1), lineEnds);
+      out = appendPlaces(out, surveySse2Word(q, load16(q - 1), lineEnds), w * 64);
     }
     marks.lineEnds[chunk] = _mm_movemask_epi8(lineEnds) != 0;
   }
+  return out;
 }
 
 __attribute__((target("avx2"))) inline __m256i equalBytes(__m256i x, char c) {
@@ -114,9 +125,32 @@ __attribute__((target("avx2"))) inline std::uint64_t surveyAvx2Word(const char* 
   return low | high << 32;
 }
 
-__attribute__((target("avx2"))) void surveyAvx2(const char* block, LogMarks& marks) {
-  std::uint64_t* events = marks.events.data();
-  const size_t words = marks.events.size() - 1;
+// The same for a word the AVX2 kernel made: two places are written whatever the word holds (in
+// a log of the host's lines a word seldom holds more), so that only a word of more takes a
+// branch, which is then seldom mispredicted, where a branch for each word with none is often.
+__attribute__((target("avx2,bmi,popcnt"))) inline std::uint32_t* appendPlacesAvx2(
+    std::uint32_t* out, std::uint64_t word, size_t base) {
+  const auto count = static_cast<size_t>(_mm_popcnt_u64(word));
+  out[0] = static_cast<std::uint32_t>(base + _tzcnt_u64(word));
+  word = _blsr_u64(word);
+  out[1] = static_cast<std::uint32_t>(base + _tzcnt_u64(word));
+  if (count > 2) [[unlikely]] {
+    return appendPlaces(out + 2, _blsr_u64(word), base);
+  }
+  return out + count;
+}
+
+// Appends the places of the events of word w of the block, not its first.
+__attribute__((target("avx2,bmi,popcnt"))) inline std::uint32_t* markWordAvx2(
+    std::uint32_t* out, const char* block, size_t w, __m256i& lineEnds, __m256i rareTable) {
+  const char* q = block + w * 64;
+  return appendPlacesAvx2(out, surveyAvx2Word(q, load32(q - 1), lineEnds, rareTable), w * 64);
+}
+
+__attribute__((target("avx2,bmi,popcnt"))) std::uint32_t* surveyAvx2(const char* block,
+                                                                     size_t words,
+                                                                     LogMarks& marks) {
+  std::uint32_t* out = marks.events.get();
   const __m256i rareTable = _mm256_broadcastsi128_si256(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kRareTable.data())));
   for (size_t chunk = 0, w = 0; w < words; ++chunk) {
@@ -127,64 +161,75 @@ __attribute__((target("avx2"))) void surveyAvx2(const char* block, LogMarks& mar
       // which is no carriage return.
       const __m256i v = load32(block);
       const __m256i before = _mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 15);
-      events[w++] = surveyAvx2Word(block, before, lineEnds, rareTable);
+      out = appendPlacesAvx2(out, surveyAvx2Word(block, before, lineEnds, rareTable), 0);
+      ++w;
     }
     // Two words a round: the count and the test of every other word are saved.
-#pragma GCC unroll 2
-    for (; w < stop; ++w) {
-      const char* q = block + w * 64;
-      events[w] = surveyAvx2Word(q, load32(q - 1), lineEnds, rareTable);
+    for (; w + 2 <= stop; w += 2) {
+      out = markWordAvx2(out, block, w, lineEnds, rareTable);
+      out = markWordAvx2(out, block, w + 1, lineEnds, rareTable);
     }
+    if (w < stop) out = markWordAvx2(out, block, w++, lineEnds, rareTable);
     marks.lineEnds[chunk] = !_mm256_testz_si256(lineEnds, lineEnds);
   }
+  return out;
 }
 
-using Kernel = void (*)(const char*, LogMarks&);
+using Kernel = std::uint32_t* (*)(const char*, size_t, LogMarks&);
 
 Kernel kernelFor(VectorUnit unit) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                           __builtin_cpu_supports("popcnt");
   return avx2 && unit == VectorUnit::kWidest ? surveyAvx2 : surveySse2;
 }
 #endif
 
-// Words for the block's bytes and the one after them, and one of none after those: a search for
-// the next mark may be ended by one put there.
-void resize(LogMarks& marks, size_t size) {
-  marks.events.resize(size / 64 + 2);
-  marks.events.back() = 0;
-  marks.lineEnds.assign(size / LogMarks::kChunk + 1, 0);
-}
-
 // Marks the bytes one at a time. A line feed right after a carriage return ends the line with
 // it; one at the start of the block counts as lone, as nothing is known before it.
-void markByteByByte(const char* block, size_t size, LogMarks& marks) {
-  std::fill(marks.events.begin(), marks.events.end(), 0);
+std::uint32_t* markByteByByte(const char* block, size_t size, LogMarks& marks) {
+  std::uint32_t* out = marks.events.get();
   for (size_t i = 0; i < size; ++i) {
     const char b = block[i];
     const bool afterReturn = i > 0 && block[i - 1] == '\r';
     const bool loneLineFeed = b == '\n' && !afterReturn;
     const bool calledAt = b == 'c' && i + 1 < size && block[i + 1] == 'a';
     if (b == '\0' || b == '\x1A' || b == '#' || b == '"' || loneLineFeed || calledAt) {
-      marks.events[i / 64] |= std::uint64_t{1} << (i % 64);
+      *out++ = static_cast<std::uint32_t>(i);
     }
     if (b == '\r') marks.lineEnds[(i + 1) / LogMarks::kChunk] = 1;
   }
+  return out;
 }
 
 }  // namespace
 
+// Room for an event at every byte, the two places the AVX2 kernel writes past the last, and the
+// place past every byte after them.
+void LogMarks::makeRoom(size_t size) {
+  if (eventRoom_ < size + 3) {
+    eventRoom_ = size + 3;
+    events = std::make_unique_for_overwrite<std::uint32_t[]>(eventRoom_);
+  }
+  lineEnds.assign(size / kChunk + 1, 0);
+}
+
 void LogMarks::markPlainly(const char* block, size_t size) {
-  resize(*this, size);
-  markByteByByte(block, size, *this);
+  makeRoom(size);
+  endEvents(markByteByByte(block, size, *this));
 }
 
 void LogMarks::mark(const char* block, size_t size, [[maybe_unused]] VectorUnit unit) {
-  resize(*this, size);
+  makeRoom(size);
 #if MOSSWICK_X86
-  kernelFor(unit)(block, *this);
+  endEvents(kernelFor(unit)(block, size / 64 + 1, *this));
 #else
-  markByteByByte(block, size, *this);
+  endEvents(markByteByByte(block, size, *this));
 #endif
+}
+
+void LogMarks::endEvents(std::uint32_t* end) {
+  eventCount = static_cast<size_t>(end - events.get());
+  *end = kPastEvery;
 }
 
 }  // namespace mosswick

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace mosswick {
@@ -9,7 +10,8 @@ namespace mosswick {
 enum class VectorUnit { kWidest, kBaseline };
 
 // The bulk pass over one block of the callers log for the quick scan's survey, as fast parsers
-// of structured text do it: a bit mask of the block, bit i of word k standing for byte 64k + i.
+// of structured text do it: the places of the few bytes the survey looks at, in their order,
+// made from a bit mask of each 64 bytes without a branch for each.
 struct LogMarks {
   // The bytes a line end is looked for in, together: how long an item may be is bounded by
   // them, and only in a log without a line end for some 28 KB does that need more.
@@ -18,8 +20,10 @@ struct LogMarks {
   // Every byte the survey looks at: NUL, Ctrl-Z, where the log ends, a line feed that does not
   // follow a carriage return (one that does ends the line with it), "#", double quotes and the
   // "c" of "ca", where "called at " may begin (not at the block's last byte, whose pair is not
-  // in the block). A last word of none follows the block's.
-  std::vector<std::uint64_t> events;
+  // in the block). eventCount of them, followed by kPastEvery, which ends a search.
+  static constexpr std::uint32_t kPastEvery = ~std::uint32_t{0};
+  std::unique_ptr<std::uint32_t[]> events;
+  size_t eventCount = 0;
   // For each chunk, whether a carriage return stands in it or at the byte before it: chunk k
   // holds one when a byte j with (j + 1) / kChunk == k is one.
   std::vector<std::uint8_t> lineEnds;
@@ -34,6 +38,14 @@ struct LogMarks {
   void mark(const char* block, size_t size, VectorUnit unit = VectorUnit::kWidest);
   // The same, one byte at a time: the reference of the vector forms.
   void markPlainly(const char* block, size_t size);
+
+  // The events found, as a list.
+  std::vector<std::uint32_t> eventList() const { return {events.get(), events.get() + eventCount}; }
+
+ private:
+  void makeRoom(size_t size);
+  void endEvents(std::uint32_t* end);
+  size_t eventRoom_ = 0;
 };
 
 }  // namespace mosswick

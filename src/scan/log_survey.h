@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -129,14 +130,10 @@ LogSurvey::Found LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t t
   using surveyForms::isNoSpeedOrHostSpeed;
   constexpr bool hostLinesAtOnce = scanLayers::isOn(scanLayers::Layer::kHostLines);
   const char* b = s.bytes.get();
-  std::uint64_t* marks = marks_.events.data();
-  size_t w = from / 64;
-  // A mark at the first word past the bytes ends the search for the next one.
-  marks[(to + 63) / 64] |= 1;
-  std::uint64_t events = marks[w] & ~std::uint64_t{0} << (from % 64);
-  for (;; events &= events - 1) {
-    while (events == 0) events = marks[++w];
-    const size_t p = w * 64 + static_cast<size_t>(__builtin_ctzll(events));
+  const std::uint32_t* events = marks_.events.get();
+  // The place past every byte after the last event ends the search.
+  for (const std::uint32_t* e = std::lower_bound(events, events + marks_.eventCount, from);; ++e) {
+    const size_t p = *e;
     if (p >= to) return Found::kSettled;
     if (hostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
       take(SurveyedHeader{0, numberField(b + p + 1), s.begin + p});

@@ -87,15 +87,24 @@ inline std::uint64_t numberField(const char* p) {
   return wordAt(p) & kSevenBytes;
 }
 
+// How many bits the leading spaces of a number field take: 56 when it is all spaces.
+inline unsigned leadingSpaceBits(std::uint64_t field) {
+  return static_cast<unsigned>(__builtin_ctzll((field ^ kSevenSpaces) | ~kSevenBytes)) & ~7u;
+}
+
 // Whether a number field holds a caller number as the host writes it: digits after spaces,
 // the first no 0 unless it is the only one. Two such fields hold the same number only when
-// they are the same bytes, so the skip compares the bytes.
+// they are the same bytes, so the skip compares the bytes. The spaces are made zeros, and the
+// seven bytes are then digits when each is 0x3? and stays so with 6 added.
 inline bool isWrittenNumber(std::uint64_t field) {
-  const DigitBytes bytes = digitBytes(field, kHeaderNumberWidth);
-  if (bytes.others != 0 || bytes.digits == 0) return false;
-  const unsigned firstBit = static_cast<unsigned>(__builtin_ctzll(bytes.digits)) - 7;
-  if (bytes.digits != (kHighBits & kSevenBytes & (~std::uint64_t{0} << firstBit))) return false;
-  return firstBit == 48 || ((field >> firstBit) & 0xFF) != '0';
+  constexpr std::uint64_t kHighHalves = 0xF0 * kEveryByte & kSevenBytes;
+  constexpr std::uint64_t kSevenZeros = 0x30 * kEveryByte & kSevenBytes;
+  const unsigned spaceBits = leadingSpaceBits(field);
+  const std::uint64_t zeros = field + (0x10 * kEveryByte & ((std::uint64_t{1} << spaceBits) - 1));
+  const bool digits = (zeros & kHighHalves) == kSevenZeros &&
+                      ((zeros + 0x06 * kEveryByte) & kHighHalves) == kSevenZeros;
+  const unsigned first = static_cast<unsigned>(field >> spaceBits) & 0xFF;
+  return digits && (first - '1' < 9 || (first == '0' && spaceBits == 48));
 }
 
 // The field of a number as the host writes it; none, ~0, for a number it cannot write.

@@ -307,7 +307,7 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
     return;
   }
   // The text is a space and the digits, which follow the field's leading spaces.
-  const int leadingSpaces = __builtin_ctzll(field ^ kSevenSpaces) / 8;
+  const int leadingSpaces = static_cast<int>(leadingSpaceBits(field) / 8);
   shown_.note({0, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, field, at},
               !skipping());
   if (!skipping()) return;
