@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -95,24 +96,26 @@ constexpr std::string_view kCalledAt = "called at ";
 using logLayout::kSpeedOffset;
 using logLayout::kSpeedWidth;
 // The host's own header and name line, eight bytes at a time: the line end and "Caller " before a
-// header's "#", and the first eight bytes of "called at ".
+// header's "#", and the first eight bytes of "called at ", then its last two.
 constexpr std::uint64_t kHostHeaderStart = wordOf("\nCaller ");
 constexpr std::uint64_t kCalledAtStart = wordOf(kCalledAt);
+constexpr std::uint16_t kCalledAtEnd = static_cast<std::uint16_t>(kCalledAt[8] | kCalledAt[9] << 8);
 
-// Whether the "#" at p of the `size` bytes read, padded as for the marks, begins the number of
-// a header in the host's own form.
-inline bool isHostHeader(const char* b, size_t p, size_t size) {
-  return p >= 8 && p + 1 + kHeaderNumberWidth <= size && wordAt(b + p - 8) == kHostHeaderStart &&
-         isWrittenNumber(numberField(b + p + 1));
+// Whether the "#" at p of the bytes read, padded as for the marks, begins the number of a header
+// in the host's own form. A number field that runs into the padding ends in a space, which no
+// number the host writes does.
+inline bool isHostHeader(const char* b, size_t p) {
+  return p >= 8 && wordAt(b + p - 8) == kHostHeaderStart && isWrittenNumber(numberField(b + p + 1));
 }
 
-// Whether the "c" at p begins no "called at ", or one whose speed field is in the bytes read
-// and holds digits and blanks alone.
-inline bool isNoSpeedOrHostSpeed(const char* b, size_t p, size_t size) {
+// Whether the "c" at p of the bytes read, padded as for the marks, begins no "called at ", or one
+// whose speed field holds digits and blanks alone. Of a field that runs into the padding the
+// bytes read are tested, as its item ends there.
+inline bool isNoSpeedOrHostSpeed(const char* b, size_t p) {
   if (wordAt(b + p) != kCalledAtStart) return true;
-  return p + kSpeedOffset + kSpeedWidth <= size && b[p + 8] == kCalledAt[8] &&
-         b[p + 9] == kCalledAt[9] &&
-         digitBytes(wordAt(b + p + kSpeedOffset), kSpeedWidth).others == 0;
+  std::uint16_t end;
+  std::memcpy(&end, b + p + 8, sizeof end);
+  return end == kCalledAtEnd && digitBytes(wordAt(b + p + kSpeedOffset), kSpeedWidth).others == 0;
 }
 
 }  // namespace surveyForms
@@ -135,9 +138,9 @@ LogSurvey::Found LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t t
   for (const std::uint32_t* e = std::lower_bound(events, events + marks_.eventCount, from);; ++e) {
     const size_t p = *e;
     if (p >= to) return Found::kSettled;
-    if (hostLinesAtOnce && b[p] == '#' && isHostHeader(b, p, s.size)) {
+    if (hostLinesAtOnce && b[p] == '#' && isHostHeader(b, p)) {
       take(SurveyedHeader{0, numberField(b + p + 1), s.begin + p});
-    } else if (!hostLinesAtOnce || b[p] != 'c' || !isNoSpeedOrHostSpeed(b, p, s.size)) {
+    } else if (!hostLinesAtOnce || b[p] != 'c' || !isNoSpeedOrHostSpeed(b, p)) {
       if (b[p] == '\x1A') {
         ctrlZAt_ = p;
         return Found::kCtrlZ;
