@@ -209,6 +209,12 @@ TEST(QuickScan, ItemsThatHangOnFarBytesOrRaiseEndAsInThePlainScan) {
       std::string(32767, 'x') + "\r\n",
       std::string(32768, 'x') + "\r\n",
       std::string(80, ' ') + "Caller #    100\r\n",
+      // Cut off by the log's end inside the number or the speed field.
+      "Caller #    12",
+      "Caller #  1E99",
+      "X called at 21:14:07 on 03-15-94 - connected at  1",
+      "X called at 21:14:07 on 03-15-94 - connected at   9E",
+      "X called at 21:14:07 on 03-15-94 - connected at  9E9",
   };
   // No skip, a skip whose target (caller 2) comes before the bytes, one whose target (caller
   // 90) the planted header carries, and one whose target no header carries, which skips them
