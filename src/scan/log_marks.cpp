@@ -188,15 +188,17 @@ Kernel kernelFor(VectorUnit unit) {
 // it; one at the start of the block counts as lone, as nothing is known before it.
 std::uint32_t* markByteByByte(const char* block, size_t size, LogMarks& marks) {
   std::uint32_t* out = marks.events.get();
+  std::uint8_t* const lineEnds = marks.lineEnds.data();
+  bool afterReturn = false;
   for (size_t i = 0; i < size; ++i) {
     const char b = block[i];
-    const bool afterReturn = i > 0 && block[i - 1] == '\r';
     const bool loneLineFeed = b == '\n' && !afterReturn;
     const bool calledAt = b == 'c' && i + 1 < size && block[i + 1] == 'a';
     if (b == '\0' || b == '\x1A' || b == '#' || b == '"' || loneLineFeed || calledAt) {
       *out++ = static_cast<std::uint32_t>(i);
     }
-    if (b == '\r') marks.lineEnds[(i + 1) / LogMarks::kChunk] = 1;
+    afterReturn = b == '\r';
+    if (afterReturn) lineEnds[(i + 1) / LogMarks::kChunk] = 1;
   }
   return out;
 }
