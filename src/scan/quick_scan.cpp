@@ -282,8 +282,9 @@ void QuickScan::backToTheBlocksStart() {
 // the scan of the run without a skip that a skip meeting no target ends with.
 void QuickScan::takeHeader(Single number, std::uint64_t at) {
   const int length = static_cast<int>(numberText(number).size());
-  shown_.note({number, length, kNoField, at}, !skipping());
-  if (!skipping()) return;
+  const bool inSkip = skipping();
+  shown_.note({number, length, kNoField, at}, !inSkip);
+  if (!inSkip) return;
   lastSkipHeader_ = {true, at, skipNumber_, skipField_};
   skipNumber_ = number;
   skipField_ = kNoField;
@@ -308,9 +309,10 @@ inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
   }
   // The text is a space and the digits, which follow the field's leading spaces.
   const int leadingSpaces = static_cast<int>(leadingSpaceBits(field) / 8);
-  shown_.note({0, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, field, at},
-              !skipping());
-  if (!skipping()) return;
+  // Read once: the note's stores might otherwise be taken to change it.
+  const bool inSkip = skipping();
+  shown_.note({0, 1 + static_cast<int>(kHeaderNumberWidth) - leadingSpaces, field, at}, !inSkip);
+  if (!inSkip) return;
   lastSkipHeader_ = {true, at, skipNumber_, skipField_};
   skipField_ = field;
   if (field == targetField_) meetTarget(at);
