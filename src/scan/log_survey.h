@@ -115,7 +115,7 @@ inline bool isNoSpeedOrHostSpeed(const char* b, size_t p) {
   if (wordAt(b + p) != kCalledAtStart) return true;
   std::uint16_t end;
   std::memcpy(&end, b + p + 8, sizeof end);
-  return end == kCalledAtEnd && digitBytes(wordAt(b + p + kSpeedOffset), kSpeedWidth).others == 0;
+  return end == kCalledAtEnd && isDigitsAndSpaces(wordAt(b + p + kSpeedOffset), kSpeedWidth);
 }
 
 }  // namespace surveyForms

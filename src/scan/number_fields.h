@@ -47,14 +47,8 @@ constexpr std::uint64_t wordOf(std::string_view text) {
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
 constexpr std::uint64_t kHighBits = 0x80 * kEveryByte;
 
-// The high bit of each of the first n bytes of a word that is a digit, and of each that is
-// neither a digit nor a space, eight bytes at once.
-struct DigitBytes {
-  std::uint64_t digits;
-  std::uint64_t others;
-};
-
-inline DigitBytes digitBytes(std::uint64_t word, size_t n) {
+// Whether each of the first n bytes of a word is a digit or a space, eight bytes at once.
+inline bool isDigitsAndSpaces(std::uint64_t word, size_t n) {
   const std::uint64_t counted =
       n >= 8 ? kHighBits : kHighBits & ((std::uint64_t{1} << (8 * n)) - 1);
   const std::uint64_t high = word & kHighBits;
@@ -62,7 +56,7 @@ inline DigitBytes digitBytes(std::uint64_t word, size_t n) {
   const std::uint64_t t = (word & ~kHighBits) ^ (0x30 * kEveryByte);
   const std::uint64_t notDigit = (t + 0x76 * kEveryByte) | high;
   const std::uint64_t notSpace = ((t ^ (0x10 * kEveryByte)) + 0x7F * kEveryByte) | high;
-  return {~notDigit & counted, notDigit & notSpace & counted};
+  return (notDigit & notSpace & counted) == 0;
 }
 
 // Whether a number field of `width` bytes from position at of the `size` bytes read into a
@@ -71,7 +65,7 @@ inline DigitBytes digitBytes(std::uint64_t word, size_t n) {
 // bytes at once, the rest a byte at a time.
 inline bool cannotRaise(const char* bytes, size_t size, size_t capacity, size_t at, size_t width) {
   const size_t n = std::min(size - std::min(size, at), width);
-  if (at + 8 <= capacity && digitBytes(wordAt(bytes + at), n).others == 0) return true;
+  if (at + 8 <= capacity && isDigitsAndSpaces(wordAt(bytes + at), n)) return true;
   for (size_t i = at; i < at + n; ++i) {
     if (!kPlainNumberByte[static_cast<unsigned char>(bytes[i])]) return false;
   }
