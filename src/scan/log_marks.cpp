@@ -140,13 +140,6 @@ __attribute__((target("avx2,bmi,popcnt"))) inline std::uint32_t* appendPlacesAvx
   return out + count;
 }
 
-// Appends the places of the events of word w of the block, not its first.
-__attribute__((target("avx2,bmi,popcnt"))) inline std::uint32_t* markWordAvx2(
-    std::uint32_t* out, const char* block, size_t w, __m256i& lineEnds, __m256i rareTable) {
-  const char* q = block + w * 64;
-  return appendPlacesAvx2(out, surveyAvx2Word(q, load32(q - 1), lineEnds, rareTable), w * 64);
-}
-
 __attribute__((target("avx2,bmi,popcnt"))) std::uint32_t* surveyAvx2(const char* block,
                                                                      size_t words,
                                                                      LogMarks& marks) {
@@ -164,12 +157,10 @@ __attribute__((target("avx2,bmi,popcnt"))) std::uint32_t* surveyAvx2(const char*
       out = appendPlacesAvx2(out, surveyAvx2Word(block, before, lineEnds, rareTable), 0);
       ++w;
     }
-    // Two words a round: the count and the test of every other word are saved.
-    for (; w + 2 <= stop; w += 2) {
-      out = markWordAvx2(out, block, w, lineEnds, rareTable);
-      out = markWordAvx2(out, block, w + 1, lineEnds, rareTable);
+    for (; w < stop; ++w) {
+      const char* q = block + w * 64;
+      out = appendPlacesAvx2(out, surveyAvx2Word(q, load32(q - 1), lineEnds, rareTable), w * 64);
     }
-    if (w < stop) out = markWordAvx2(out, block, w++, lineEnds, rareTable);
     marks.lineEnds[chunk] = !_mm256_testz_si256(lineEnds, lineEnds);
   }
   return out;
