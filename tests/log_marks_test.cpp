@@ -35,6 +35,26 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
   }
 }
 
+// A block of marks only, the most places a block can hold, up to the largest block read.
+TEST(LogMarks, EveryByteOfABlockMayBeMarked) {
+  for (const size_t size : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{4097},
+                            size_t{65536 + 128}}) {
+    for (const char mark : {'#', '\0', '"'}) {
+      const std::string block(size, mark);
+      LogMarks plain;
+      plain.markPlainly(block.data(), block.size());
+      ASSERT_EQ(plain.eventCount, size);
+      const std::string padded = block + std::string(LogMarks::kPadding, ' ');
+      for (const VectorUnit unit : {VectorUnit::kWidest, VectorUnit::kBaseline}) {
+        LogMarks vector;
+        vector.mark(padded.data(), block.size(), unit);
+        EXPECT_EQ(vector.eventList(), plain.eventList()) << size;
+        EXPECT_EQ(vector.events[vector.eventCount], LogMarks::kPastEvery) << size;
+      }
+    }
+  }
+}
+
 // The carriage returns that bound an item's length are told for each chunk, one at the byte
 // before a chunk counting for it, on both sides of every chunk edge.
 TEST(LogMarks, TheLineEndsOfEachChunkAreTheVectorOnes) {
