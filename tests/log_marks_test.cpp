@@ -37,8 +37,8 @@ TEST(LogMarks, TheVectorMarksAreThePlainOnes) {
 
 // A block of marks only, the most places a block can hold, up to the largest block read.
 TEST(LogMarks, EveryByteOfABlockMayBeMarked) {
-  for (const size_t size : {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{4097},
-                            size_t{65536 + 128}}) {
+  for (const size_t size :
+       {size_t{1}, size_t{63}, size_t{64}, size_t{65}, size_t{4097}, size_t{65536 + 128}}) {
     for (const char mark : {'#', '\0', '"'}) {
       const std::string block(size, mark);
       LogMarks plain;
