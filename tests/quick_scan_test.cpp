@@ -209,6 +209,13 @@ TEST(QuickScan, ItemsThatHangOnFarBytesOrRaiseEndAsInThePlainScan) {
       std::string(32767, 'x') + "\r\n",
       std::string(32768, 'x') + "\r\n",
       std::string(80, ' ') + "Caller #    100\r\n",
+      // Many "#" and double quotes in items, a header's "#" among them and after them.
+      "Exec door " + std::string(60, '#') + "\r\n",
+      "Exec door x\"x\"x\"x\"x\"\"\r\n",
+      "AB#CDEF#     12\r\n",
+      "####,ABCDEFG#     13\r\n",
+      "##### \"#\",  \"Caller #     14\r\n",
+      "X#\r\n" + std::string(80, ' ') + "Caller #    100\r\n",
       // Cut off by the log's end inside the number or the speed field.
       "Caller #    12",
       "Caller #  1E99",

@@ -52,6 +52,8 @@ size_t lastItemEnd(const char* b, size_t from, size_t stop) {
 void LogSurvey::mark(Stretch& s) {
   endLookedFrom_ = 1;
   endFound_ = 0;
+  endBeforeOf_ = ~size_t{0};
+  hashItemEnd_ = 0;
   spacesOf_ = ~size_t{0};
   std::memset(s.bytes.get() + s.size, ' ', LogMarks::kPadding);
   if constexpr (scanLayers::isOn(scanLayers::Layer::kVectorMarks)) {
@@ -97,7 +99,7 @@ LogSurvey::Verdict LogSurvey::surveyMark(const Stretch& s, size_t p, bool atEnd)
 // Where the item holding the byte at p begins, when the bytes the survey looks back on tell it.
 std::optional<size_t> LogSurvey::itemStart(const Stretch& s, size_t p) const {
   const size_t low = p > kLookBehind ? p - kLookBehind : 0;
-  const size_t end = lastItemEnd(s.bytes.get(), low, p);
+  const size_t end = lastItemEndBefore(s, low, p);
   if (end != p) return afterEnd(std::string_view(s.bytes.get(), s.size), end);
   if (low == 0 && s.begin == knownStart_) return 0;
   return std::nullopt;
@@ -106,6 +108,9 @@ std::optional<size_t> LogSurvey::itemStart(const Stretch& s, size_t p) const {
 // The caller header whose "#" stands at p, if it is one; unsettled when the marks do not settle
 // whether it is one or what its number is.
 LogSurvey::Verdict LogSurvey::surveyHash(const Stretch& s, size_t p, bool atEnd) const {
+  // A "#" after another in the same item stands in column 8 only if the item's first byte is 7
+  // before it: a line of many "#" is looked back on once.
+  if (p > hashAt_ && p < hashItemEnd_ && hashFirst_ + kHashColumn != p) return {};
   const char* b = s.bytes.get();
   // The common header: an item that begins seven bytes before "#", with a plain number after.
   if (p >= 8 && (b[p - 8] == '\n' || b[p - 8] == '\r' || b[p - 8] == ',') &&
@@ -129,8 +134,11 @@ LogSurvey::Verdict LogSurvey::surveyAnyHash(const Stretch& s, size_t p, bool atE
   }
   size_t first = *start;
   while (first < p && isLeadingBlank(b[first])) ++first;
-  if (first + kHashColumn != p) return {};
   const size_t end = itemEndFrom(s, p);
+  hashAt_ = p;
+  hashFirst_ = first;
+  hashItemEnd_ = end;
+  if (first + kHashColumn != p) return {};
   std::string_view item;
   if (end < s.size || atEnd) {
     item = trimmedUnquoted(std::string_view(b + *start, end - *start));
@@ -149,6 +157,24 @@ LogSurvey::Verdict LogSurvey::surveyAnyHash(const Stretch& s, size_t p, bool atE
   } catch (const NumberedError&) {
     return {false, std::nullopt};
   }
+}
+
+// The last item end from low up to p, or p when none is. The search from the last mark's place
+// is kept: the marks of one item look back on the same bytes, which a line of many "#" or double
+// quotes would otherwise have searched again for each.
+size_t LogSurvey::lastItemEndBefore(const Stretch& s, size_t low, size_t p) const {
+  size_t end = p;
+  if (endBeforeOf_ > p || low < endBeforeLow_) {
+    end = lastItemEnd(s.bytes.get(), low, p);
+  } else {
+    end = lastItemEnd(s.bytes.get(), std::max(low, endBeforeOf_), p);
+    // None since the last place: the end found before it, if it is not before low.
+    if (end == p && endBefore_ != endBeforeOf_ && endBefore_ >= low) end = endBefore_;
+  }
+  endBeforeOf_ = p;
+  endBeforeLow_ = low;
+  endBefore_ = end;
+  return end;
 }
 
 // The first item end at or after p, or the stretch's size.

@@ -69,6 +69,7 @@ class LogSurvey {
   Verdict surveyHash(const Stretch& s, size_t p, bool atEnd) const;
   Verdict surveyAnyHash(const Stretch& s, size_t p, bool atEnd) const;
   std::optional<size_t> itemStart(const Stretch& s, size_t p) const;
+  size_t lastItemEndBefore(const Stretch& s, size_t low, size_t p) const;
   size_t itemEndFrom(const Stretch& s, size_t p) const;
   size_t spacesBefore(const Stretch& s, size_t end) const;
   bool quoteMayBeginItem(const Stretch& s, size_t p) const;
@@ -81,6 +82,16 @@ class LogSurvey {
   // item look for the same end, and are met in their order.
   mutable size_t endLookedFrom_ = 1;
   mutable size_t endFound_ = 0;
+  // The last search back for an item end in that stretch: from where, down to where, and what
+  // it found (where it looked from, when none).
+  mutable size_t endBeforeOf_ = ~size_t{0};
+  mutable size_t endBeforeLow_ = 0;
+  mutable size_t endBefore_ = 0;
+  // The "#" last surveyed in full whose item's start was known, its item's first byte after
+  // leading blanks, and the item's end.
+  mutable size_t hashAt_ = 0;
+  mutable size_t hashFirst_ = 0;
+  mutable size_t hashItemEnd_ = 0;
   // The item end whose spaces before it were last measured, and where they begin.
   mutable size_t spacesOf_ = ~size_t{0};
   mutable size_t spacesFrom_ = 0;
