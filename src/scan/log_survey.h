@@ -136,7 +136,7 @@ inline bool isNoSpeedOrHostSpeed(const char* b, size_t p) {
 // writes it, and a "called at " whose speed is digits and blanks, as does a "ca" that begins no
 // "called at "; surveyMark settles every form.
 // The bench's rows "without host lines" show what it gains; with callgrind on its log of 64 MiB a
-// full scan takes 1.26 instructions a byte, 2.43 with surveyMark for every event.
+// full scan takes 1.27 instructions a byte, 2.45 with surveyMark for every event.
 template <class TakeHeader>
 LogSurvey::Found LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd,
                                          TakeHeader& take) {
