@@ -70,10 +70,11 @@ std::uint32_t* surveySse2(const char* block, size_t words, LogMarks& marks) {
       out = appendPlaces(out, surveySse2Word(block, _mm_slli_si128(load16(block), 1), lineEnds), 0);
       ++w;
     }
-    for (; w < stop; ++w) {
-      const char* q = block + w * 64;
-      out = appendPlaces(out, surveySse2Word(q, load16(q - 1), lineEnds), w * 64);
+    for (size_t at = w * 64; at < stop * 64; at += 64) {
+      const char* q = block + at;
+      out = appendPlaces(out, surveySse2Word(q, load16(q - 1), lineEnds), at);
     }
+    w = stop;
     marks.lineEnds[chunk] = _mm_movemask_epi8(lineEnds) != 0;
   }
   return out;
@@ -157,10 +158,11 @@ __attribute__((target("avx2,bmi,popcnt"))) std::uint32_t* surveyAvx2(const char*
       out = appendPlacesAvx2(out, surveyAvx2Word(block, before, lineEnds, rareTable), 0);
       ++w;
     }
-    for (; w < stop; ++w) {
-      const char* q = block + w * 64;
-      out = appendPlacesAvx2(out, surveyAvx2Word(q, load32(q - 1), lineEnds, rareTable), w * 64);
+    for (size_t at = w * 64; at < stop * 64; at += 64) {
+      const char* q = block + at;
+      out = appendPlacesAvx2(out, surveyAvx2Word(q, load32(q - 1), lineEnds, rareTable), at);
     }
+    w = stop;
     marks.lineEnds[chunk] = !_mm256_testz_si256(lineEnds, lineEnds);
   }
   return out;
