@@ -5,9 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#if defined(__x86_64__) || defined(_M_X64)
+#if MOSSWICK_X86
 #include <immintrin.h>
-#define MOSSWICK_X86 1
 #endif
 
 namespace mosswick {

@@ -604,7 +604,7 @@ void QuickScan::takeTheLogBack(const ContinuedSource& items, std::uint64_t from)
 }  // namespace
 
 bool quickScanTakes(Single sysopSpeed) {
-  return std::fabs(sysopSpeed) < LogSurvey::kLargestSafeSpeed;
+  return kVectorMarksBuilt && std::fabs(sysopSpeed) < LogSurvey::kLargestSafeSpeed;
 }
 
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,

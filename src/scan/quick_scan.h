@@ -46,7 +46,9 @@ struct QuickScanResult {
 // of 64 MiB: a full scan takes 1.27 instructions a byte, 12.3 item by item; a resume run 1.25,
 // 7.2 item by item.
 // Whether the quick scan takes a run with this local speed: one so large that a commit may
-// overflow leaves the log to the scan item by item, which raises the error where it comes.
+// overflow leaves the log to the scan item by item, which raises the error where it comes, as
+// does a build for a processor without vector forms of the marks, where reading item by item
+// is the faster road.
 bool quickScanTakes(Single sysopSpeed);
 
 QuickScanResult quickScan(ByteSource& log, const ResumeTarget& target, Single sysopSpeed,
