@@ -216,6 +216,14 @@ TEST(QuickScan, ItemsThatHangOnFarBytesOrRaiseEndAsInThePlainScan) {
       "####,ABCDEFG#     13\r\n",
       "##### \"#\",  \"Caller #     14\r\n",
       "X#\r\n" + std::string(80, ' ') + "Caller #    100\r\n",
+      // Double quotes after each kind of byte: one after a comma, a line's end or spaces alone
+      // begins a quoted item, here one that holds a header.
+      "X,\"Caller #    999, x\"\r\n",
+      "X\r\n\"Caller #    998, y\"\r\n",
+      "X\r\"Caller #    994, u\"\r\n",
+      "X,   \"Caller #    997, z\"\r\n",
+      "X,\t\"Caller #    996, w\"\r\n",
+      "X,x\"\"\" \"Caller #    995, v\"" + std::string(60, '"') + "\r\n",
       // Cut off by the log's end inside the number or the speed field.
       "Caller #    12",
       "Caller #  1E99",
@@ -235,6 +243,19 @@ TEST(QuickScan, ItemsThatHangOnFarBytesOrRaiseEndAsInThePlainScan) {
           expectSameEnd(log, block, resume);
         }
       }
+    }
+  }
+}
+
+// Where the survey takes the log again after bytes it could not settle, the item there may be a
+// quoted one, here holding the skip's target, whatever the reads' size.
+TEST(QuickScan, AQuotedItemWhereTheSurveyGoesOnEndsAsInThePlainScan) {
+  std::string log = visits(1, 20) + std::string("N\0L\r\n", 5);
+  for (int n = 0; n < 40; ++n) log += "\"Caller #    " + std::to_string(90 + n) + ", s\"\r\n";
+  log += visits(200, 1000, false);
+  for (size_t block = 1; block <= 64; ++block) {
+    for (const Single resume : {Single{0}, Single{100}, Single{139}}) {
+      expectSameEnd(log, block, resume);
     }
   }
 }

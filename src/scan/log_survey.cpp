@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/byte_search.h"
 #include "base/error.h"
 #include "base/item_reader.h"
 #include "base/numeric_value.h"
@@ -20,7 +21,6 @@ using surveyForms::kSpeedWidth;
 // How far the tests of a mark look back: a caller header's "#" stands 7 bytes after the item's
 // first.
 constexpr size_t kLookBehind = KeptBlocks::kLookBehind;
-constexpr size_t kHashColumn = 7;
 
 bool allAre(const char* from, const char* to, bool (*test)(char)) {
   return std::all_of(from, to, test);
@@ -36,7 +36,7 @@ bool isItemEnd(char c) {
 
 // The first item end from `from` up to, not including, stop, or stop.
 size_t firstItemEnd(const char* b, size_t from, size_t stop) {
-  return static_cast<size_t>(std::find_if(b + from, b + stop, isItemEnd) - b);
+  return static_cast<size_t>(findFirstOf<',', '\r'>(b + from, b + stop) - b);
 }
 
 // The last item end from `from` up to, not including, stop, or stop when none is.
@@ -108,9 +108,6 @@ std::optional<size_t> LogSurvey::itemStart(const Stretch& s, size_t p) const {
 // The caller header whose "#" stands at p, if it is one; unsettled when the marks do not settle
 // whether it is one or what its number is.
 LogSurvey::Verdict LogSurvey::surveyHash(const Stretch& s, size_t p, bool atEnd) const {
-  // A "#" after another in the same item stands in column 8 only if the item's first byte is 7
-  // before it: a line of many "#" is looked back on once.
-  if (p > hashAt_ && p < hashItemEnd_ && hashFirst_ + kHashColumn != p) return {};
   const char* b = s.bytes.get();
   // The common header: an item that begins seven bytes before "#", with a plain number after.
   if (p >= 8 && (b[p - 8] == '\n' || b[p - 8] == '\r' || b[p - 8] == ',') &&

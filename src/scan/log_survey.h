@@ -9,6 +9,7 @@
 
 #include "base/number.h"
 #include "scan/kept_blocks.h"
+#include "scan/log_layout.h"
 #include "scan/log_marks.h"
 #include "scan/number_fields.h"
 #include "scan/scan_layers.h"
@@ -62,6 +63,14 @@ class LogSurvey {
     std::optional<SurveyedHeader> header;
   };
 
+  // How far a caller header's "#" stands from its item's first byte.
+  static constexpr size_t kHashColumn = logLayout::kHeaderMarkColumn - 1;
+
+  // Whether the "#" at p follows another in the same item, whose first byte is not 7 before it:
+  // it stands in no header's column, and a line of many "#" is looked back on once.
+  bool isHashAfterAnother(size_t p) const {
+    return p > hashAt_ && p < hashItemEnd_ && hashFirst_ + kHashColumn != p;
+  }
   bool surveyEnds(const Stretch& s, size_t from, size_t to, bool atEnd);
   template <class TakeHeader>
   Found surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd, TakeHeader& take);
@@ -129,6 +138,15 @@ inline bool isNoSpeedOrHostSpeed(const char* b, size_t p) {
   return end == kCalledAtEnd && isDigitsAndSpaces(wordAt(b + p + kSpeedOffset), kSpeedWidth);
 }
 
+// Whether the double quote at p of the bytes read stands after a byte that is neither a space
+// nor what may end the item before: it begins no quoted item, as all before it in its item are
+// spaces only when that item begins at it or after spaces.
+inline bool isQuoteInsideItem(const char* b, size_t p) {
+  if (p == 0) return false;
+  const char before = b[p - 1];
+  return before != ' ' && before != ',' && before != '\r' && before != '\n';
+}
+
 }  // namespace surveyForms
 
 // The bytes the events stand for must settle what they may change. The lines the host writes
@@ -137,11 +155,14 @@ inline bool isNoSpeedOrHostSpeed(const char* b, size_t p) {
 // "called at "; surveyMark settles every form.
 // The bench's rows "without host lines" show what it gains; with callgrind on its log of 64 MiB a
 // full scan takes 1.27 instructions a byte, 2.45 with surveyMark for every event.
+// A "#" after another in its item, and a double quote inside an item, settle at once too: a line
+// of many would otherwise cost several times what reading it item by item costs.
 template <class TakeHeader>
 LogSurvey::Found LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t to, bool atEnd,
                                          TakeHeader& take) {
   using surveyForms::isHostHeader;
   using surveyForms::isNoSpeedOrHostSpeed;
+  using surveyForms::isQuoteInsideItem;
   constexpr bool hostLinesAtOnce = scanLayers::isOn(scanLayers::Layer::kHostLines);
   const char* b = s.bytes.get();
   const std::uint32_t* events = marks_.events.get();
@@ -149,17 +170,20 @@ LogSurvey::Found LogSurvey::surveyEvents(const Stretch& s, size_t from, size_t t
   for (const std::uint32_t* e = std::lower_bound(events, events + marks_.eventCount, from);; ++e) {
     const size_t p = *e;
     if (p >= to) return Found::kSettled;
-    if (hostLinesAtOnce && b[p] == '#' && isHostHeader(b, p)) {
+    const char c = b[p];
+    if (hostLinesAtOnce && c == '#' && isHostHeader(b, p)) {
       take(SurveyedHeader{0, numberField(b + p + 1), s.begin + p});
-    } else if (!hostLinesAtOnce || b[p] != 'c' || !isNoSpeedOrHostSpeed(b, p)) {
-      if (b[p] == '\x1A') {
-        ctrlZAt_ = p;
-        return Found::kCtrlZ;
-      }
-      const Verdict verdict = surveyMark(s, p, atEnd);
-      if (!verdict.settled) return Found::kUnsettled;
-      if (verdict.header) take(*verdict.header);
+      continue;
     }
+    if (hostLinesAtOnce && c == 'c' && isNoSpeedOrHostSpeed(b, p)) continue;
+    if (c == '#' ? isHashAfterAnother(p) : c == '"' && isQuoteInsideItem(b, p)) continue;
+    if (c == '\x1A') {
+      ctrlZAt_ = p;
+      return Found::kCtrlZ;
+    }
+    const Verdict verdict = surveyMark(s, p, atEnd);
+    if (!verdict.settled) return Found::kUnsettled;
+    if (verdict.header) take(*verdict.header);
   }
 }
 
