@@ -30,7 +30,7 @@ inline std::uint32_t* appendPlaces(std::uint32_t* out, std::uint64_t word, size_
 // reads is the "a" that the 64th's "c" needs. The AVX2 kernel finds the NUL, Ctrl-Z, "#" and
 // double quote by one lookup of the byte's low half; the SSE2 one compares with each in turn. The
 // bench's rows "without AVX2" (SSE2) and "without vector marks" (one byte at a time) show what
-// they gain; with callgrind on its log of 64 MiB a full scan takes 1.27 instructions a byte, 2.45
+// they gain; with callgrind on its log of 64 MiB a full scan takes 1.25 instructions a byte, 2.45
 // without AVX2 and 23.5 one byte at a time.
 
 // The events of 16 bytes v, given the bytes one after and one before them.

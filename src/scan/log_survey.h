@@ -154,7 +154,7 @@ inline bool isQuoteInsideItem(const char* b, size_t p) {
 // writes it, and a "called at " whose speed is digits and blanks, as does a "ca" that begins no
 // "called at "; surveyMark settles every form.
 // The bench's rows "without host lines" show what it gains; with callgrind on its log of 64 MiB a
-// full scan takes 1.27 instructions a byte, 2.45 with surveyMark for every event.
+// full scan takes 1.25 instructions a byte, 2.01 with surveyMark for the host's lines too.
 // A "#" after another in its item, and a double quote inside an item, settle at once too: a line
 // of many would otherwise cost several times what reading it item by item costs.
 template <class TakeHeader>

@@ -300,7 +300,7 @@ void QuickScan::takeHeader(Single number, std::uint64_t at) {
 
 // The same for a number as the host writes it: its bytes are compared with the target's, and
 // read only when the number is shown. The bench's rows "without number fields" show what it
-// gains; with callgrind on its log of 64 MiB a full scan takes 1.27 instructions a byte, 2.19
+// gains; with callgrind on its log of 64 MiB a full scan takes 1.25 instructions a byte, 2.19
 // with each header's number read and its text made.
 inline void QuickScan::takeHeader(std::uint64_t field, std::uint64_t at) {
   if constexpr (!scanLayers::isOn(scanLayers::Layer::kNumberFields)) {

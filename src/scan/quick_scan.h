@@ -43,7 +43,7 @@ struct QuickScanResult {
 //
 // The bench prints what it gains over the scan item by item, beside its rows of a log with a
 // NUL or a quoted item, which is read once as a clean one is. With callgrind on the bench's log
-// of 64 MiB: a full scan takes 1.27 instructions a byte, 12.3 item by item; a resume run 1.25,
+// of 64 MiB: a full scan takes 1.25 instructions a byte, 12.3 item by item; a resume run 1.23,
 // 7.2 item by item.
 // Whether the quick scan takes a run with this local speed: one so large that a commit may
 // overflow leaves the log to the scan item by item, which raises the error where it comes, as
