@@ -39,12 +39,12 @@ class RunSequenceTest : public ::testing::Test {
     disk.addDirectory("C:\\SF\\DISPLAY");
   }
 
-  int run() {
+  int run(ScanRoad road = ScanRoad::kQuick) {
     output.clear();
     notices.clear();
     Platform platform{disk, clock, [this](std::string_view bytes) { output += bytes; }};
     platform.writeNotice = [this](std::string_view line) { notices += line; };
-    return runProgram(platform);
+    return runProgram(platform, road);
   }
 
   // The user-name cells of the plain bulletin's ten rows.
@@ -471,6 +471,44 @@ TEST_F(RunSequenceTest, ALogRewrittenWhileReadIsReadAgainAsItIsNow) {
       EXPECT_EQ(run(), 0);
       EXPECT_EQ(rowNames(), c.rows);
       EXPECT_EQ(disk.file(kConfig), valuesFile(" " + std::to_string(c.lastCaller + 1) + " "));
+    }
+  }
+}
+
+// A log cut short while the resume skip reads it ends the skip there, with no target met: the
+// log is read again from its start, skip and all, not only as a run without a skip, and the
+// number written back is the new log's. A log with a quoted item in every visit is one whose
+// skip the quick scan reads item by item.
+TEST_F(RunSequenceTest, ALogRewrittenWhileTheSkipReadsItIsReadAgainSkipAndAll) {
+  const auto logOf = [](const std::string& name, long visits, bool quoted) {
+    LogBuilder log;
+    log.opening();
+    for (long n = 1; n <= visits; ++n) {
+      log.visit(n, name + " " + std::to_string(n));
+      if (quoted) log.line("\"A COMMENT, QUOTED\"");
+    }
+    return log.bytes();
+  };
+  const struct {
+    const char* name;
+    long visits;
+    std::string firstRow;
+    const char* resumeWritten;
+  } cases[] = {{"without the target", 12, "NOW 3            ", " 13 "},
+               {"with the target", 3000, "NOW 2991         ", " 3001 "}};
+  for (const ScanRoad road : {ScanRoad::kQuick, ScanRoad::kItemByItem}) {
+    for (const bool quoted : {false, true}) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.name << (quoted ? ", quoted items" : "")
+                                          << (road == ScanRoad::kQuick ? "" : ", item by item"));
+        disk.setFile(kConfig, valuesFile("2995"));
+        disk.setFile(kLog, logOf("CALLER", 3000, quoted));
+        disk.rewriteAfterReading(kLog, 2 * ChannelTable::kInputBlockSize,
+                                 logOf("NOW", c.visits, quoted));
+        EXPECT_EQ(run(road), 0);
+        EXPECT_EQ(rowNames()[0], c.firstRow);
+        EXPECT_EQ(disk.file(kConfig), valuesFile(c.resumeWritten));
+      }
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "scan/log_scan.h"
 
+#include <utility>
+
 #include "base/error.h"
 #include "base/item_reader.h"
 #include "base/number_text.h"
@@ -12,6 +14,10 @@ namespace {
 
 // How many times a log rewritten while it is read is read in all before the run gives up.
 constexpr int kReadings = 3;
+
+// Ends a reading of the log that found it rewritten before it was to be read again from its
+// start.
+struct RewrittenBeforeReadingAgain {};
 
 // Why a callers log cannot be read, in the words of a notice.
 std::string unreadableReason(int code) {
@@ -61,7 +67,7 @@ class LogScan {
     // The sysop rewrote the log in place while it was read (cut it short, or wrote it again
     // over itself): what was read may be of no state the log ever had, so the log is read
     // again as it is now; a log rewritten at every reading leaves the bulletins as they were.
-    for (int reading = 1; channels_.rewrittenWhileRead(channel_); ++reading) {
+    for (int reading = 1; rewrittenWhileRead(); ++reading) {
       channels_.closeAll();
       if (reading == kReadings) {
         refuseTheRun(kPermissionDenied, Operation::kRead,
@@ -96,7 +102,13 @@ class LogScan {
       // The scan has no end of its own: reading past the log's end, or any other error, ends it;
       // a refusal of the log that ends the run goes on to end it.
       if (error.endsTheRun()) throw;
+    } catch (const RewrittenBeforeReadingAgain&) {
+      rewritten_ = true;
     }
+  }
+
+  bool rewrittenWhileRead() {
+    return std::exchange(rewritten_, false) || channels_.rewrittenWhileRead(channel_);
   }
 
   void scanFromTheStart() {
@@ -167,8 +179,11 @@ class LogScan {
   }
 
   // Opens the log again and passes its first item, which only gave the starting date; gives
-  // that item, valid until the next read.
+  // that item, valid until the next read. A log rewritten while it was read is read again from
+  // its start, skip and all: what this reading found (a skip that met no target where the log
+  // was cut short, the number it read last) may be of no state the log ever had.
   std::string_view reopenLog() {
+    if (channels_.rewrittenWhileRead(channel_)) throw RewrittenBeforeReadingAgain{};
     channels_.closeAll();
     channels_.openInput(logPath_, channel_);
     return readTextItem(channels_.input(channel_), scratch_);
@@ -184,6 +199,8 @@ class LogScan {
   ScanDisplay& display_;
   LogScanEnd end_;
   Text scratch_;
+  // Whether the last reading found the log rewritten before it read it again.
+  bool rewritten_ = false;
 };
 
 }  // namespace
