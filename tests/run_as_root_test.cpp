@@ -221,6 +221,17 @@ TEST_F(RunAsRootTest, AWorkDirectoryOfRootsThatOthersMayWriteIsRefusedUntouched)
   }
 }
 
+// A work folder that is not there ends a run as root as it ends a run of any user: "Path not
+// found", and nothing made.
+TEST_F(RunAsRootTest, AMissingWorkFolderIsPathNotFound) {
+  std::filesystem::remove_all(work());
+  const auto result = runProgramOn(drive.path(), "2>/dev/null");
+  EXPECT_EQ(result.status, 76);
+  EXPECT_EQ(result.output.substr(0, 16), "\r\nPath not found");
+  EXPECT_FALSE(std::filesystem::exists(work()));
+  EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
+}
+
 // What root keeps beside a board: its own folder and files, as they are before a run.
 std::map<std::string, std::string> contentsOf(const std::filesystem::path& folder) {
   std::map<std::string, std::string> contents;

@@ -21,13 +21,16 @@ std::string describedWorkFolder(const std::string& hostPath) {
   return std::string(kConfigDirectory) + (hostPath.empty() ? "" : " (" + hostPath + ")");
 }
 
-[[noreturn]] void refuse(const std::string& hostPath, const std::string& reason) {
-  raiseError(kPermissionDenied, Operation::kOpenInput,
+[[noreturn]] void refuse(const std::string& hostPath, const std::string& reason,
+                         int code = kPermissionDenied) {
+  raiseError(code, Operation::kOpenInput,
              describedWorkFolder(hostPath) + ": " + reason + "; nothing was touched");
 }
 
 // The work folder opened by a run as root, or its refusal: a folder that cannot be looked at
-// leaves no owner to take, and root's rights are never kept for want of one.
+// leaves no owner to take, and root's rights are never kept for want of one. The refusal
+// carries the error that opening the folder met, as a run of any user meets it (a folder that
+// is not there is "Path not found").
 OpenFolder openWorkFolderAsRoot(const EnvironmentLookup& environment) {
   try {
     return openDosFolder(kConfigDirectory, environment, Operation::kOpenInput, NameTrust::kAnyName);
@@ -35,7 +38,8 @@ OpenFolder openWorkFolderAsRoot(const EnvironmentLookup& environment) {
     const std::string cause =
         error.detail().empty() ? lowerFirst(errorMessage(error.code())) : error.detail();
     refuse(error.hostPath(),
-           "a run as root cannot open the work folder to learn whose it is (" + cause + ")");
+           "a run as root cannot open the work folder to learn whose it is (" + cause + ")",
+           error.code());
   }
 }
 
