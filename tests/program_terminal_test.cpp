@@ -57,31 +57,36 @@ TEST_F(ProgramInTerminalTest, TheTimingReportStaysAndThePromptGetsItsColoursBack
 }
 
 // The status screen is drawn only where it fits: a smaller terminal gets no frame to wrap and
-// scroll, and a line that says why; a larger one shows it at its top left, the timing report
-// where an 80 x 25 one has it.
+// scroll, and a line that says why; one of 24 rows, the default of most, shows all of it, and a
+// larger one shows it at its top left, the timing report where an 80 x 25 one has it.
 TEST_F(ProgramInTerminalTest, TheScreenIsDrawnOnlyWhereItFits) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
   writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
-  {
-    TmuxSession session("bash --norc --noprofile", 60, 20);
+  for (const auto& [columns, rows] : {std::pair{60, 20}, std::pair{80, 23}, std::pair{79, 25}}) {
+    TmuxSession session("bash --norc --noprofile", columns, rows);
     runInTerminal(session);
     ASSERT_TRUE(session.waitFor("status=0"));
     const std::string shown = session.text();
-    EXPECT_NE(shown.find("mosswick: the terminal is 60 x 20, smaller than the 80 x 25 of the "
-                         "status screen; the run goes on without drawing it"),
+    EXPECT_NE(shown.find("mosswick: the terminal is " + std::to_string(columns) + " x " +
+                         std::to_string(rows) +
+                         ", smaller than the 80 x 24 the status screen needs; the run goes on "
+                         "without drawing it"),
               std::string::npos)
         << shown;
     EXPECT_EQ(shown.find("Total Time"), std::string::npos) << shown;
   }
   EXPECT_EQ(config(), valuesFile(" 2 "));
-  TmuxSession session("bash --norc --noprofile", 100, 40);
-  runInTerminal(session);
-  ASSERT_TRUE(session.waitFor("status=0"));
-  const auto rows = paneCells(session.capture());
-  std::string line;
-  for (const auto& cell : rows[17]) line += cell.glyph;
-  EXPECT_EQ(line.substr(0, 23), "     Total Time: 00:00:") << line;
+  for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{100, 40}}) {
+    TmuxSession session("bash --norc --noprofile", columns, rows);
+    runInTerminal(session);
+    ASSERT_TRUE(session.waitFor("status=0"));
+    const auto cells = paneCells(session.capture());
+    std::string line;
+    for (const auto& cell : cells[17]) line += cell.glyph;
+    EXPECT_EQ(line.substr(0, 23), "     Total Time: 00:00:") << line;
+    EXPECT_EQ(session.text().find("smaller than"), std::string::npos);
+  }
 }
 
 // The notices of a run on the terminal come after its last paint: below the timing report.

@@ -27,6 +27,17 @@ TEST_F(TerminalPainterTest, TheFirstDrawClearsTheTerminalAndDrawsEveryCell) {
   EXPECT_EQ(sent.substr(sent.size() - 6), "\x1b[?25h");
 }
 
+// A terminal of 24 rows shows all the program draws: the 25th row is never sent there.
+TEST_F(TerminalPainterTest, ATerminalOfFewerRowsGetsOnlyItsRows) {
+  TerminalPainter shorter{[this](std::string_view bytes) { sent += bytes; }, [this] { return now; },
+                          TerminalPainter::kFewestRows};
+  screen.clearScreen();
+  shorter.paintNow(screen);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), ' '), 80 * 24);
+  EXPECT_NE(sent.find("\x1b[24;1H"), std::string::npos);
+  EXPECT_EQ(sent.find("\x1b[25;"), std::string::npos);
+}
+
 TEST_F(TerminalPainterTest, LaterDrawsSendOnlyTheChangedCells) {
   painter.paintNow(screen);
   sent.clear();

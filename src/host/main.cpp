@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -72,17 +73,15 @@ constexpr const char* kAlsoHelp = "";
 
 // Why the status screen does not fit the terminal, or nothing: on a smaller one it would wrap
 // and scroll, and the timing report would land on other rows, so the run goes on as with its
-// output redirected; a larger one shows the screen at its top left.
-std::optional<std::string> screenDoesNotFit() {
-  const std::optional<mosswick::TerminalSize> size = mosswick::terminalSize();
-  if (!size) return std::nullopt;
-  if (size->columns >= mosswick::Screen::kColumns && size->rows >= mosswick::Screen::kRows) {
-    return std::nullopt;
-  }
+// output redirected; the 24 rows of most terminals' default size show all of it, and a larger
+// one shows it at its top left.
+std::optional<std::string> screenDoesNotFit(const std::optional<mosswick::TerminalSize>& size) {
+  constexpr int kColumns = mosswick::Screen::kColumns;
+  constexpr int kRows = mosswick::TerminalPainter::kFewestRows;
+  if (!size || (size->columns >= kColumns && size->rows >= kRows)) return std::nullopt;
   return "the terminal is " + std::to_string(size->columns) + " x " + std::to_string(size->rows) +
-         ", smaller than the " + std::to_string(mosswick::Screen::kColumns) + " x " +
-         std::to_string(mosswick::Screen::kRows) +
-         " of the status screen; the run goes on without drawing it";
+         ", smaller than the " + std::to_string(kColumns) + " x " + std::to_string(kRows) +
+         " the status screen needs; the run goes on without drawing it";
 }
 
 bool isHelp(const char* argument) {
@@ -147,10 +146,12 @@ int main(int argc, char** argv) {
   mosswick::SystemClock clock;
   std::optional<mosswick::TerminalPainter> painter;
   if (mosswick::screenCanBeDrawn()) {
-    if (const auto small = screenDoesNotFit()) {
+    const std::optional<mosswick::TerminalSize> size = mosswick::terminalSize();
+    if (const auto small = screenDoesNotFit(size)) {
       writeStandardError("mosswick: " + *small + "\n");
     } else {
-      painter.emplace(writeTerminal);
+      painter.emplace(writeTerminal, std::chrono::steady_clock::now,
+                      size ? size->rows : mosswick::Screen::kRows);
     }
   }
   mosswick::Platform platform{fileSystem, clock, writeStandardOutput,

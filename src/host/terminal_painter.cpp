@@ -34,7 +34,7 @@ void TerminalPainter::selectAttribute(std::uint8_t attribute, std::string& out) 
 }
 
 void TerminalPainter::paintCells(const Screen& screen, std::string& out) {
-  for (int row = 1; row <= Screen::kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     int nextColumn = 0;
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);

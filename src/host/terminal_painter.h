@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -19,8 +20,14 @@ class TerminalPainter : public ScreenPainter {
   using Moment = std::chrono::steady_clock::time_point;
   using Now = std::function<Moment()>;
 
-  explicit TerminalPainter(Writer write, Now now = std::chrono::steady_clock::now)
-      : write_(std::move(write)), now_(std::move(now)) {}
+  // No output reaches the screen's row 24 and it never scrolls, so a terminal of 24 rows shows
+  // all of it but the cursor's row under a last line ending in row 24, which none does.
+  static constexpr int kFewestRows = Screen::kRows - 1;
+
+  // Paints the screen's first `rows` rows, the terminal's, at least kFewestRows.
+  explicit TerminalPainter(Writer write, Now now = std::chrono::steady_clock::now,
+                           int rows = Screen::kRows)
+      : write_(std::move(write)), now_(std::move(now)), rows_(std::min(rows, Screen::kRows)) {}
 
   bool frameDue() override;
   void paintNow(const Screen& screen) override;
@@ -32,6 +39,7 @@ class TerminalPainter : public ScreenPainter {
 
   Writer write_;
   Now now_;
+  int rows_;
   std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
   bool cleared_ = false;
   int attributeShown_ = -1;
