@@ -70,6 +70,10 @@ TEST_F(DosPathTest, DotsStayInsideTheDrive) {
       {"C:SF\\..\\..\\X", ""},
       {"C:\\SF\\NONE\\..\\WORK\\CALLERS.LOG", ""},
       {"C:\\SF\\WORK\\CALLERS.LOG\\..\\CALLERS.LOG", ""},
+      // A path that ends in a separator names a folder: the last name too must be one.
+      {"C:\\SF\\WORK\\", (c / "SF/WORK").string()},
+      {"C:\\SF\\NONE\\", ""},
+      {"C:\\SF\\WORK\\CALLERS.LOG\\", ""},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.dosPath);

@@ -142,6 +142,24 @@ TEST_F(ProgramTest, EveryFatalErrorNamesItsFileAndCause) {
   }
 }
 
+// A bulletin whose name is empty, or ends in "\\", names a folder, not a file: the run ends at the
+// plain bulletin with "Path not found" where that folder is missing, and makes no file in its
+// place, nor rewrites the settings.
+TEST_F(ProgramTest, ABulletinPathThatEndsAtAFolderMakesNoFile) {
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  for (const auto& [folder, plain] :
+       {std::pair{"C:\\SF\\NEWDIR", ""}, std::pair{"C:\\SF\\DISPLAY", "BULLET1.BBS\\"}}) {
+    SCOPED_TRACE(std::string(folder) + " " + plain);
+    const std::string settings =
+        crlf({"Quillfen 808", "C:\\SF\\WORK", folder, "9600", plain, "BULLET1.CLR", "0"});
+    writeFile(work() / "MOSSWICK.CFG", settings);
+    EXPECT_EQ(runProgramOn(drive.path(), "2>/dev/null").status, 76);
+    EXPECT_FALSE(std::filesystem::exists(drive.path() / "SF/NEWDIR"));
+    EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
+    EXPECT_EQ(readFile(work() / "MOSSWICK.CFG"), settings);
+  }
+}
+
 // Every line for the sysop names the file by its DOS path, says where it was looked for and
 // what to set, and carries no control byte from the configuration to the terminal.
 TEST_F(ProgramTest, EveryLineForTheSysopNamesItsFileAndCarriesNoControlByte) {

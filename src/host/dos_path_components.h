@@ -45,7 +45,7 @@ inline std::string driveVariable(char letter) {
 }
 
 // Where a DOS path leads: the folder its last name is in, and that name as the host has it;
-// the name is empty when the path ends at a folder ("C:\\", "C:\\SF\\..").
+// the name is empty when the path ends at a folder ("C:\\", "C:\\SF\\..", "C:\\SF\\").
 template <class Place>
 struct DosPlace {
   Place folder;
@@ -76,6 +76,8 @@ auto walkDosPath(std::string_view dosPath, Walker& walker, Operation operation)
   }
   const std::string root = walker.rootOf(letter);
   const std::vector<std::string_view> components = componentsOf(dosPath);
+  // A path that ends in a separator names its last folder, and no file in it.
+  const bool endsAtFolder = !dosPath.empty() && isSeparator(dosPath.back());
   // The host path as written from component `from` on, after the path `reached`.
   const auto pathFrom = [&](std::string path, size_t from) {
     for (size_t i = from; i < components.size(); ++i) path = walker.pathIn(path, components[i]);
@@ -107,7 +109,7 @@ auto walkDosPath(std::string_view dosPath, Walker& walker, Operation operation)
   DosPlace<Place> place{};
   for (size_t i = 0; i < components.size(); ++i) {
     const std::string_view component = components[i];
-    const bool last = i + 1 == components.size();
+    const bool last = i + 1 == components.size() && !endsAtFolder;
     if (component == ".") continue;
     if (component == "..") {
       if (walked.size() == 1) {
