@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "support/config_files.h"
+#include "support/directory_lock.h"
 #include "support/files.h"
 #include "support/log_builder.h"
 #include "support/program_fixture.h"
@@ -158,6 +162,32 @@ TEST_F(ProgramTest, ABulletinPathThatEndsAtAFolderMakesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
     EXPECT_EQ(readFile(work() / "MOSSWICK.CFG"), settings);
   }
+}
+
+// A run that finds the board's lock held says that it waits for its turn, and runs when it
+// gets it.
+TEST_F(ProgramTest, ARunThatWaitsForItsTurnSaysSo) {
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  const auto notices = drive.path() / "notices";
+  testing::DirectoryLock held(work());
+  const pid_t program = testing::startProgramOn(drive.path(), [&] {
+    const int file = ::open(notices.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, STDERR_FILENO);
+  });
+  // The lock is held until the run says it waits, however busy the machine.
+  for (int tries = 0; tries < 1000 && readFile(notices).empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  held.release();
+  EXPECT_EQ(testing::waitForProgram(program), 0);
+  EXPECT_EQ(readFile(notices).rfind("mosswick: C:\\SF\\WORK (" + work().string() +
+                                        "): another program holds the board's lock on this "
+                                        "folder, another run of the board most likely; this run "
+                                        "waits for its turn, at most 60 s\n",
+                                    0),
+            0u)
+      << readFile(notices);
+  EXPECT_TRUE(std::filesystem::exists(display() / "BULLET1.BBS"));
 }
 
 // Every line for the sysop names the file by its DOS path, says where it was looked for and

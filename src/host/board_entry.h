@@ -25,11 +25,13 @@ namespace mosswick {
 // alone to write, sticky or not); then it follows only such names, in every path it opens
 // (NameTrust::kRootsNamesOnly). A work folder that cannot be opened, a refused folder and an
 // identity that cannot be taken are error 70 with the reason, nothing touched. Any other run
-// follows every name with its own rights. Then it waits for its turn at most `wait`.
+// follows every name with its own rights. Then it waits for its turn at most `wait`, telling
+// `waiting` when it must.
 class BoardEntry {
  public:
   explicit BoardEntry(const EnvironmentLookup& environment,
-                      std::chrono::milliseconds wait = kRunLockWait);
+                      std::chrono::milliseconds wait = kRunLockWait,
+                      const RunLock::Waiting& waiting = {});
 
   NameTrust trust() const { return trust_; }
 

@@ -85,7 +85,8 @@ void takeIdentity(uid_t owner, gid_t folderGroup, const std::string& hostPath) {
 
 }  // namespace
 
-BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::milliseconds wait) {
+BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::milliseconds wait,
+                       const RunLock::Waiting& waiting) {
   if (::geteuid() != kRoot) {
     // Its own rights are all a run of another user has; a work folder it cannot open is met
     // where the run's rules route it.
@@ -96,7 +97,7 @@ BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::millis
     } catch (const NumberedError&) {
       return;
     }
-    turn_.emplace(work->fd(), describedWorkFolder(work->path()), wait);
+    turn_.emplace(work->fd(), describedWorkFolder(work->path()), wait, waiting);
     return;
   }
   const OpenFolder decided = openWorkFolderAsRoot(environment);
@@ -117,7 +118,7 @@ BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::millis
                  "folders above it");
     }
     trust_ = NameTrust::kRootsNamesOnly;
-    turn_.emplace(decided.fd(), describedWorkFolder(hostPath), wait);
+    turn_.emplace(decided.fd(), describedWorkFolder(hostPath), wait, waiting);
     return;
   }
   // Only root and the owner may have laid the way to the folder: else another user could lead
@@ -130,7 +131,7 @@ BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::millis
                          distrust);
   }
   takeIdentity(info.st_uid, info.st_gid, hostPath);
-  turn_.emplace(decided.fd(), describedWorkFolder(hostPath), wait);
+  turn_.emplace(decided.fd(), describedWorkFolder(hostPath), wait, waiting);
   std::optional<OpenFolder> again;
   try {
     again.emplace(

@@ -5,7 +5,8 @@ namespace mosswick {
 
 // A Windows program acts with the rights of the account that started it, which owns no board:
 // it follows every name, and takes its turn at the folder the work folder's path names.
-BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::milliseconds wait) {
+BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::milliseconds wait,
+                       const RunLock::Waiting& waiting) {
   std::string work;
   try {
     work = hostPath(kConfigDirectory, environment, Operation::kOpenInput);
@@ -13,7 +14,7 @@ BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::millis
     // The run meets the folder's error where its rules route it.
     return;
   }
-  turn_.emplace(work, std::string(kConfigDirectory) + " (" + work + ")", wait);
+  turn_.emplace(work, std::string(kConfigDirectory) + " (" + work + ")", wait, waiting);
 }
 
 }  // namespace mosswick

@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
                               painter ? &*painter : nullptr};
   std::optional<mosswick::BoardEntry> entry;
   platform.enterBoard = [&] {
-    entry.emplace(environment);
+    entry.emplace(environment, mosswick::kRunLockWait,
+                  [](const std::string& line) { writeStandardError("mosswick: " + line + "\n"); });
     fileSystem.followOnly(entry->trust());
   };
   platform.writeNotice = writeStandardError;

@@ -4,11 +4,27 @@
 
 namespace mosswick {
 
+namespace {
+
+std::string secondsOf(std::chrono::milliseconds wait) {
+  return std::to_string(std::chrono::ceil<std::chrono::seconds>(wait).count()) + " s";
+}
+
+}  // namespace
+
 void refuseTheWait(const std::string& describedAs, std::chrono::milliseconds wait) {
-  const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
   raiseError(kPermissionDenied, Operation::kOpenInput,
              describedAs + ": another program has held the board's lock on this folder for " +
-                 std::to_string(seconds) + " s; the run waits no longer, and nothing was touched");
+                 secondsOf(wait) + "; the run waits no longer, and nothing was touched");
+}
+
+void tellTheWait(const RunLock::Waiting& waiting, const std::string& describedAs,
+                 std::chrono::milliseconds wait) {
+  if (!waiting) return;
+  waiting(describedAs +
+          ": another program holds the board's lock on this folder, another run of the board "
+          "most likely; this run waits for its turn, at most " +
+          secondsOf(wait));
 }
 
 }  // namespace mosswick

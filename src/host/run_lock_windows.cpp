@@ -28,7 +28,7 @@ std::wstring mutexName(const std::string& hostDirectory) {
 // Windows locks no folder: a mutex named after it serialises the runs of a board instead, and
 // one that a run ended without giving back counts as given.
 RunLock::RunLock(const std::string& hostDirectory, const std::string& describedAs,
-                 std::chrono::milliseconds wait) {
+                 std::chrono::milliseconds wait, const Waiting& waiting) {
   if (hostDirectory.empty()) return;
   const std::wstring name = mutexName(hostDirectory);
   if (name.empty()) return;
@@ -39,7 +39,11 @@ RunLock::RunLock(const std::string& hostDirectory, const std::string& describedA
       refuseTheWait(describedAs, std::chrono::milliseconds(0));
     return;
   }
-  const DWORD waited = ::WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
+  DWORD waited = ::WaitForSingleObject(mutex, 0);
+  if (waited == WAIT_TIMEOUT) {
+    tellTheWait(waiting, describedAs, wait);
+    waited = ::WaitForSingleObject(mutex, static_cast<DWORD>(wait.count()));
+  }
   if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
     ::CloseHandle(mutex);
     if (waited == WAIT_TIMEOUT) refuseTheWait(describedAs, wait);
