@@ -115,6 +115,23 @@ TEST_F(RunAsRootTest, TheFilesARunMakesBelongToTheBoardAndItsUserCanRunNext) {
   EXPECT_EQ(config(), valuesFile(" 2 "));
 }
 
+// A file the board's user may write in a folder that user may not: the new file that takes its
+// place cannot be made, and the line says that the folder is why.
+TEST_F(RunAsRootTest, AWritableFileInAFolderItsUserMayNotWriteNamesTheFolder) {
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  giveDriveToTheBoard();
+  ASSERT_EQ(::chmod(work().c_str(), 0555), 0);
+  const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+  ASSERT_EQ(::chmod(work().c_str(), 0755), 0);
+  EXPECT_EQ(result.status, 75);
+  EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" +
+                               (work() / "MOSSWICK.CFG").string() +
+                               "): its folder may not be written, where the new file is made that "
+                               "takes its place (permission denied)\n");
+  EXPECT_EQ(config(), valuesFile("0"));
+}
+
 TEST_F(RunAsRootTest, TheRightsOfAUserTheSystemKnowsAreTakenWithTheUsersGroup) {
   const passwd* nobody = ::getpwnam("nobody");
   if (nobody == nullptr) GTEST_SKIP() << "no user nobody";

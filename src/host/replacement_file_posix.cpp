@@ -210,7 +210,16 @@ void ReplacementFile::make() {
     made = errno;
     if (fd_ >= 0) slot_ = noteUnfinished(targetFolder_, temporary_);
   }
-  if (fd_ < 0) raiseSystemError(createError(made), Operation::kOpenOutput, osError(made));
+  if (fd_ < 0) {
+    // A file that may be written in a folder that may not: the new file is made beside it.
+    if (replacesFile && (made == EACCES || made == EPERM)) {
+      raiseError(createError(made), Operation::kOpenOutput,
+                 "its folder may not be written, where the new file is made that takes its "
+                 "place (" +
+                     systemCause(osError(made)) + ")");
+    }
+    raiseSystemError(createError(made), Operation::kOpenOutput, osError(made));
+  }
   if (replacesFile && keptFolder_ < 0) {
     keepOwnerAndPermissions(fd_, replaced);
   } else {
