@@ -38,6 +38,22 @@ TEST_F(TerminalPainterTest, ATerminalOfFewerRowsGetsOnlyItsRows) {
   EXPECT_EQ(sent.find("\x1b[25;"), std::string::npos);
 }
 
+// A clear of the screen clears the terminal and draws every cell again: what another program
+// wrote there meanwhile does not stay beside the timing report.
+TEST_F(TerminalPainterTest, ADrawAfterAClearClearsTheTerminalAgain) {
+  screen.clearScreen();
+  painter.paintNow(screen);
+  screen.showText("X");
+  sent.clear();
+  painter.paintNow(screen);
+  EXPECT_EQ(sent.find("\x1b[2J"), std::string::npos);
+  screen.clearScreen();
+  sent.clear();
+  painter.paintNow(screen);
+  EXPECT_EQ(sent.substr(0, 11), "\x1b[0m\x1b[H\x1b[2J");
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), ' '), 80 * 25);
+}
+
 TEST_F(TerminalPainterTest, LaterDrawsSendOnlyTheChangedCells) {
   painter.paintNow(screen);
   sent.clear();

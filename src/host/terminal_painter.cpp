@@ -50,9 +50,18 @@ void TerminalPainter::paintCells(const Screen& screen, std::string& out) {
   }
 }
 
+// A screen cleared since the last draw clears the terminal too, and is drawn whole: whatever
+// else wrote on the terminal meanwhile is gone, as the clear of the screen leaves it.
 void TerminalPainter::paintNow(const Screen& screen) {
   std::string out;
-  if (!cleared_) out += "\x1b[0m\x1b[H\x1b[2J";
+  if (screen.clears() != clearsShown_) {
+    cleared_ = false;
+    clearsShown_ = screen.clears();
+  }
+  if (!cleared_) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    attributeShown_ = -1;
+  }
   out += "\x1b[?25l";
   paintCells(screen, out);
   cleared_ = true;

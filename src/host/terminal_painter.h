@@ -42,6 +42,7 @@ class TerminalPainter : public ScreenPainter {
   int rows_;
   std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
   bool cleared_ = false;
+  std::uint64_t clearsShown_ = 0;
   int attributeShown_ = -1;
   Moment lastPaint_{};
   int callsSinceClock_ = 0;
