@@ -216,6 +216,9 @@ TEST(QuickScan, ItemsThatHangOnFarBytesOrRaiseEndAsInThePlainScan) {
       "####,ABCDEFG#     13\r\n",
       "##### \"#\",  \"Caller #     14\r\n",
       "X#\r\n" + std::string(80, ' ') + "Caller #    100\r\n",
+      // "#" in an item that began far before them, and a header in the next item.
+      std::string(70, 'x') + std::string(100, '#') + "\r\n  Caller #    100\r\n",
+      "X" + std::string(70, ' ') + "##      12\r\n",
       // Double quotes after each kind of byte: one after a comma, a line's end or spaces alone
       // begins a quoted item, here one that holds a header.
       "X,\"Caller #    999, x\"\r\n",
@@ -224,6 +227,7 @@ TEST(QuickScan, ItemsThatHangOnFarBytesOrRaiseEndAsInThePlainScan) {
       "X,   \"Caller #    997, z\"\r\n",
       "X,\t\"Caller #    996, w\"\r\n",
       "X,x\"\"\" \"Caller #    995, v\"" + std::string(60, '"') + "\r\n",
+      "X \" \" \"  \"   \", \"Caller #    994, w\"\r\n",
       // Cut off by the log's end inside the number or the speed field.
       "Caller #    12",
       "Caller #  1E99",

@@ -124,10 +124,17 @@ LogSurvey::Verdict LogSurvey::surveyAnyHash(const Stretch& s, size_t p, bool atE
   const char* b = s.bytes.get();
   const std::optional<size_t> start = itemStart(s, p);
   if (!start) {
-    // The item began further back: "#" is in column 8 only if all between is blank.
+    // The item began further back: "#" is in column 8 only if all between is blank. A byte
+    // that is not stands at or after the item's first, so no later "#" of the item is in
+    // column 8 either.
     const size_t low = p - std::min(p, kLookBehind);
-    return {!(p < kHashColumn || allAre(b + low, b + p - kHashColumn, isLeadingBlank)),
-            std::nullopt};
+    if (p < kHashColumn) return {false, std::nullopt};
+    const char* nonBlank = std::find_if_not(b + low, b + p - kHashColumn, isLeadingBlank);
+    if (nonBlank == b + p - kHashColumn) return {false, std::nullopt};
+    hashAt_ = p;
+    hashFirst_ = static_cast<size_t>(nonBlank - b);
+    hashItemEnd_ = itemEndFrom(s, p);
+    return {};
   }
   size_t first = *start;
   while (first < p && isLeadingBlank(b[first])) ++first;

@@ -138,13 +138,14 @@ inline bool isNoSpeedOrHostSpeed(const char* b, size_t p) {
   return end == kCalledAtEnd && isDigitsAndSpaces(wordAt(b + p + kSpeedOffset), kSpeedWidth);
 }
 
-// Whether the double quote at p of the bytes read stands after a byte that is neither a space
-// nor what may end the item before: it begins no quoted item, as all before it in its item are
-// spaces only when that item begins at it or after spaces.
+// Whether the double quote at p of the bytes read follows, after any spaces, a byte that cannot
+// end the item before: it begins no quoted item, as all before it in its item are spaces only
+// when that item begins at it or after spaces.
 inline bool isQuoteInsideItem(const char* b, size_t p) {
+  while (p > 0 && b[p - 1] == ' ') --p;
   if (p == 0) return false;
   const char before = b[p - 1];
-  return before != ' ' && before != ',' && before != '\r' && before != '\n';
+  return before != ',' && before != '\r' && before != '\n';
 }
 
 }  // namespace surveyForms
