@@ -12,6 +12,7 @@
 namespace mosswick {
 namespace {
 
+#if MOSSWICK_X86
 constexpr size_t kWordsPerChunk = LogMarks::kChunk / 64;
 
 // Appends the places of the word's set bits, the word standing for the bytes from `base`.
@@ -22,7 +23,6 @@ inline std::uint32_t* appendPlaces(std::uint32_t* out, std::uint64_t word, size_
   return out;
 }
 
-#if MOSSWICK_X86
 // The kernels compare with each byte value they look for and tell a lone line feed by the byte
 // before it, from a load one byte back; the carriage returns that comparison finds are gathered
 // for the chunk, not marked. They mark every word of the block, its last one too, over the
