@@ -1,6 +1,8 @@
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,8 +129,8 @@ TEST_F(RunAsRootTest, AWritableFileInAFolderItsUserMayNotWriteNamesTheFolder) {
   EXPECT_EQ(result.status, 75);
   EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" +
                                (work() / "MOSSWICK.CFG").string() +
-                               "): its folder may not be written, where the new file is made that "
-                               "takes its place (permission denied)\n");
+                               "): its folder may not be written, where the new file is made "
+                               "(permission denied)\n");
   EXPECT_EQ(config(), valuesFile("0"));
 }
 
@@ -247,6 +249,22 @@ TEST_F(RunAsRootTest, AMissingWorkFolderIsPathNotFound) {
   EXPECT_EQ(result.output.substr(0, 16), "\r\nPath not found");
   EXPECT_FALSE(std::filesystem::exists(work()));
   EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
+}
+
+// A work folder that is there but that root cannot enter (root without the right to pass any
+// folder, as in a container or on a root-squashed share) is refused, not taken for missing.
+TEST_F(RunAsRootTest, AWorkFolderRootCannotEnterIsRefusedNotMissing) {
+  giveDriveToTheBoard();
+  ASSERT_EQ(::chmod((drive.path() / "SF").c_str(), 0700), 0);
+  const pid_t program = startProgramOn(drive.path(), [] {
+    if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
+        ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0) {
+      ::_exit(126);
+    }
+  });
+  EXPECT_EQ(waitForProgram(program), 70);
+  ASSERT_EQ(::chmod((drive.path() / "SF").c_str(), 0755), 0);
+  EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.CFG"));
 }
 
 // What root keeps beside a board: its own folder and files, as they are before a run.

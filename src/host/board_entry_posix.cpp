@@ -27,19 +27,27 @@ std::string describedWorkFolder(const std::string& hostPath) {
              describedWorkFolder(hostPath) + ": " + reason + "; nothing was touched");
 }
 
+// Whether nothing stands at the host path, or a file stands on the way to it.
+bool isMissing(const std::string& hostPath) {
+  struct stat info;
+  return !hostPath.empty() && ::stat(hostPath.c_str(), &info) != 0 &&
+         (errno == ENOENT || errno == ENOTDIR);
+}
+
 // The work folder opened by a run as root, or its refusal: a folder that cannot be looked at
-// leaves no owner to take, and root's rights are never kept for want of one. The refusal
-// carries the error that opening the folder met, as a run of any user meets it (a folder that
-// is not there is "Path not found").
+// leaves no owner to take, and root's rights are never kept for want of one. A folder that is
+// not there is "Path not found", as for a run of any user; one that is there but cannot be
+// opened is refused.
 OpenFolder openWorkFolderAsRoot(const EnvironmentLookup& environment) {
   try {
     return openDosFolder(kConfigDirectory, environment, Operation::kOpenInput, NameTrust::kAnyName);
   } catch (const NumberedError& error) {
     const std::string cause =
         error.detail().empty() ? lowerFirst(errorMessage(error.code())) : error.detail();
+    const bool missing = error.code() == kPathNotFound && isMissing(error.hostPath());
     refuse(error.hostPath(),
            "a run as root cannot open the work folder to learn whose it is (" + cause + ")",
-           error.code());
+           missing ? kPathNotFound : kPermissionDenied);
   }
 }
 
