@@ -38,19 +38,20 @@ TEST_F(TerminalPainterTest, ATerminalOfFewerRowsGetsOnlyItsRows) {
   EXPECT_EQ(sent.find("\x1b[25;"), std::string::npos);
 }
 
-// A clear of the screen clears the terminal and draws every cell again: what another program
-// wrote there meanwhile does not stay beside the timing report.
-TEST_F(TerminalPainterTest, ADrawAfterAClearClearsTheTerminalAgain) {
+// A clear of the screen draws every cell again: what another program wrote on the terminal
+// meanwhile does not stay beside the timing report. The terminal is cleared at the first draw
+// alone, so that its history keeps no screen of the run's.
+TEST_F(TerminalPainterTest, ADrawAfterAClearDrawsEveryCellAgain) {
   screen.clearScreen();
   painter.paintNow(screen);
   screen.showText("X");
   sent.clear();
   painter.paintNow(screen);
-  EXPECT_EQ(sent.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), ' '), 0);
   screen.clearScreen();
   sent.clear();
   painter.paintNow(screen);
-  EXPECT_EQ(sent.substr(0, 11), "\x1b[0m\x1b[H\x1b[2J");
+  EXPECT_EQ(sent.find("\x1b[2J"), std::string::npos);
   EXPECT_EQ(std::count(sent.begin(), sent.end(), ' '), 80 * 25);
 }
 

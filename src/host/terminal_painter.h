@@ -34,7 +34,7 @@ class TerminalPainter : public ScreenPainter {
   void release() override;
 
  private:
-  void paintCells(const Screen& screen, std::string& out);
+  void paintCells(const Screen& screen, bool whole, std::string& out);
   void selectAttribute(std::uint8_t attribute, std::string& out);
 
   Writer write_;
