@@ -165,12 +165,16 @@ TEST_F(ProgramTest, ABulletinPathThatEndsAtAFolderMakesNoFile) {
 }
 
 // A run that finds the board's lock held says that it waits for its turn, and runs when it
-// gets it.
+// gets it. The line carries no control byte of the folder's name to the terminal.
 TEST_F(ProgramTest, ARunThatWaitsForItsTurnSaysSo) {
-  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  const auto board = drive.path() / "B\x1b]0;X";
+  const auto boardWork = board / "SF/WORK";
+  std::filesystem::create_directories(boardWork);
+  std::filesystem::create_directories(board / "SF/DISPLAY");
+  writeFile(boardWork / "MOSSWICK.CFG", valuesFile("0"));
   const auto notices = drive.path() / "notices";
-  testing::DirectoryLock held(work());
-  const pid_t program = testing::startProgramOn(drive.path(), [&] {
+  testing::DirectoryLock held(boardWork);
+  const pid_t program = testing::startProgramOn(board, [&] {
     const int file = ::open(notices.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(file, STDERR_FILENO);
   });
@@ -180,14 +184,15 @@ TEST_F(ProgramTest, ARunThatWaitsForItsTurnSaysSo) {
   }
   held.release();
   EXPECT_EQ(testing::waitForProgram(program), 0);
-  EXPECT_EQ(readFile(notices).rfind("mosswick: C:\\SF\\WORK (" + work().string() +
-                                        "): another program holds the board's lock on this "
-                                        "folder, another run of the board most likely; this run "
-                                        "waits for its turn, at most 60 s\n",
-                                    0),
+  EXPECT_EQ(readFile(notices).rfind(
+                "mosswick: C:\\SF\\WORK (" + drive.path().string() +
+                    "/B?]0;X/SF/WORK): another program holds the board's lock on this "
+                    "folder, another run of the board most likely; this run "
+                    "waits for its turn, at most 60 s\n",
+                0),
             0u)
       << readFile(notices);
-  EXPECT_TRUE(std::filesystem::exists(display() / "BULLET1.BBS"));
+  EXPECT_TRUE(std::filesystem::exists(board / "SF/DISPLAY/BULLET1.BBS"));
 }
 
 // Every line for the sysop names the file by its DOS path, says where it was looked for and

@@ -159,8 +159,9 @@ int main(int argc, char** argv) {
                               painter ? &*painter : nullptr};
   std::optional<mosswick::BoardEntry> entry;
   platform.enterBoard = [&] {
-    entry.emplace(environment, mosswick::kRunLockWait,
-                  [](const std::string& line) { writeStandardError("mosswick: " + line + "\n"); });
+    entry.emplace(environment, mosswick::kRunLockWait, [](const std::string& line) {
+      writeStandardError("mosswick: " + mosswick::maskControlBytes(line) + "\n");
+    });
     fileSystem.followOnly(entry->trust());
   };
   platform.writeNotice = writeStandardError;

@@ -211,11 +211,10 @@ void ReplacementFile::make() {
     if (fd_ >= 0) slot_ = noteUnfinished(targetFolder_, temporary_);
   }
   if (fd_ < 0) {
-    // A file that may be written in a folder that may not: the new file is made beside it.
-    if (replacesFile && (made == EACCES || made == EPERM)) {
+    // The file, new or one that may be written, is made in its folder, which may not be.
+    if (made == EACCES || made == EPERM) {
       raiseError(createError(made), Operation::kOpenOutput,
-                 "its folder may not be written, where the new file is made that takes its "
-                 "place (" +
+                 "its folder may not be written, where the new file is made (" +
                      systemCause(osError(made)) + ")");
     }
     raiseSystemError(createError(made), Operation::kOpenOutput, osError(made));
