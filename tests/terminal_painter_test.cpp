@@ -38,23 +38,6 @@ TEST_F(TerminalPainterTest, ATerminalOfFewerRowsGetsOnlyItsRows) {
   EXPECT_EQ(sent.find("\x1b[25;"), std::string::npos);
 }
 
-// A clear of the screen draws every cell again: what another program wrote on the terminal
-// meanwhile does not stay beside the timing report. The terminal is cleared at the first draw
-// alone, so that its history keeps no screen of the run's.
-TEST_F(TerminalPainterTest, ADrawAfterAClearDrawsEveryCellAgain) {
-  screen.clearScreen();
-  painter.paintNow(screen);
-  screen.showText("X");
-  sent.clear();
-  painter.paintNow(screen);
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), ' '), 0);
-  screen.clearScreen();
-  sent.clear();
-  painter.paintNow(screen);
-  EXPECT_EQ(sent.find("\x1b[2J"), std::string::npos);
-  EXPECT_EQ(std::count(sent.begin(), sent.end(), ' '), 80 * 25);
-}
-
 TEST_F(TerminalPainterTest, LaterDrawsSendOnlyTheChangedCells) {
   painter.paintNow(screen);
   sent.clear();

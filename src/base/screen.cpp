@@ -19,7 +19,6 @@ void Screen::clearScreen() {
   row_ = 1;
   column_ = 1;
   wrapPending_ = false;
-  ++clears_;
 }
 
 void Screen::placeCursor(int row, int column) {

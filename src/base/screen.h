@@ -45,8 +45,6 @@ class Screen {
   std::uint8_t attribute() const { return attribute_; }
   // Counts every change of a cell, so that a painter can tell when there is something to draw.
   std::uint64_t changes() const { return changes_; }
-  // Counts the clears, so that a painter can clear its own screen where this one was.
-  std::uint64_t clears() const { return clears_; }
 
  private:
   void put(std::uint8_t character);
@@ -55,7 +53,6 @@ class Screen {
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   std::uint64_t changes_ = 0;
-  std::uint64_t clears_ = 0;
   int row_ = 1;
   int column_ = 1;
   bool wrapPending_ = false;

@@ -33,13 +33,13 @@ void TerminalPainter::selectAttribute(std::uint8_t attribute, std::string& out) 
   attributeShown_ = attribute;
 }
 
-void TerminalPainter::paintCells(const Screen& screen, bool whole, std::string& out) {
+void TerminalPainter::paintCells(const Screen& screen, std::string& out) {
   for (int row = 1; row <= rows_; ++row) {
     int nextColumn = 0;
     for (int column = 1; column <= Screen::kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
       Cell& shown = shown_[row - 1][column - 1];
-      if (!whole && cell == shown) continue;
+      if (cleared_ && cell == shown) continue;
       if (column != nextColumn) moveTo(row, column, out);
       selectAttribute(cell.attribute, out);
       out += glyphOf(cell.character);
@@ -50,17 +50,11 @@ void TerminalPainter::paintCells(const Screen& screen, bool whole, std::string& 
   }
 }
 
-// A screen cleared since the last draw is drawn whole, every cell written over whatever else
-// wrote on the terminal meanwhile, as the clear of the screen leaves none of it; the terminal
-// itself is cleared only at the first draw, as a clear may keep the screen it clears in the
-// terminal's history.
 void TerminalPainter::paintNow(const Screen& screen) {
   std::string out;
   if (!cleared_) out += "\x1b[0m\x1b[H\x1b[2J";
-  const bool whole = !cleared_ || screen.clears() != clearsShown_;
-  clearsShown_ = screen.clears();
   out += "\x1b[?25l";
-  paintCells(screen, whole, out);
+  paintCells(screen, out);
   cleared_ = true;
   moveTo(screen.cursorRow(), screen.cursorColumn(), out);
   selectAttribute(screen.attribute(), out);

@@ -34,7 +34,7 @@ class TerminalPainter : public ScreenPainter {
   void release() override;
 
  private:
-  void paintCells(const Screen& screen, bool whole, std::string& out);
+  void paintCells(const Screen& screen, std::string& out);
   void selectAttribute(std::uint8_t attribute, std::string& out);
 
   Writer write_;
@@ -42,7 +42,6 @@ class TerminalPainter : public ScreenPainter {
   int rows_;
   std::array<std::array<Cell, Screen::kColumns>, Screen::kRows> shown_{};
   bool cleared_ = false;
-  std::uint64_t clearsShown_ = 0;
   int attributeShown_ = -1;
   Moment lastPaint_{};
   int callsSinceClock_ = 0;
