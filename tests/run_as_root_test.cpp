@@ -251,6 +251,17 @@ TEST_F(RunAsRootTest, AMissingWorkFolderIsPathNotFound) {
   EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
 }
 
+// A missing work folder behind a link the board's user planted is refused as one that is there
+// would be: the error tells nobody what stands where the link leads.
+TEST_F(RunAsRootTest, AMissingWorkFolderBehindAPlantedLinkIsRefusedAsAnyOther) {
+  std::filesystem::remove_all(drive.path() / "SF");
+  std::filesystem::create_directory_symlink(rootsOwn.path(), drive.path() / "SF");
+  giveDriveToTheBoard();
+  ASSERT_EQ(::chmod(rootsOwn.path().c_str(), 0700), 0);
+  EXPECT_EQ(runProgramOn(drive.path(), "2>/dev/null").status, 70);
+  EXPECT_TRUE(std::filesystem::is_empty(rootsOwn.path()));
+}
+
 // A work folder that is there but that root cannot enter (root without the right to pass any
 // folder, as in a container or on a root-squashed share) is refused, not taken for missing.
 TEST_F(RunAsRootTest, AWorkFolderRootCannotEnterIsRefusedNotMissing) {

@@ -27,11 +27,18 @@ std::string describedWorkFolder(const std::string& hostPath) {
              describedWorkFolder(hostPath) + ": " + reason + "; nothing was touched");
 }
 
-// Whether nothing stands at the host path, or a file stands on the way to it.
+// Whether nothing stands at the host path, or a file stands on the way to it, looked at name by
+// name without following a link: a name missing behind a link is not told from a refused one,
+// so that the error of a run as root tells nobody what stands where a planted link leads.
 bool isMissing(const std::string& hostPath) {
-  struct stat info;
-  return !hostPath.empty() && ::stat(hostPath.c_str(), &info) != 0 &&
-         (errno == ENOENT || errno == ENOTDIR);
+  for (size_t end = hostPath.find('/', 1);; end = hostPath.find('/', end + 1)) {
+    const std::string reached = hostPath.substr(0, end);
+    struct stat info;
+    if (::lstat(reached.c_str(), &info) != 0) return errno == ENOENT;
+    if (S_ISLNK(info.st_mode)) return false;
+    if (end == std::string::npos) return false;
+    if (!S_ISDIR(info.st_mode)) return true;
+  }
 }
 
 // The work folder opened by a run as root, or its refusal: a folder that cannot be looked at
