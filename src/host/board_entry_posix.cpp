@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -27,18 +29,31 @@ std::string describedWorkFolder(const std::string& hostPath) {
              describedWorkFolder(hostPath) + ": " + reason + "; nothing was touched");
 }
 
-// Whether nothing stands at the host path, or a file stands on the way to it, looked at name by
-// name without following a link: a name missing behind a link is not told from a refused one,
-// so that the error of a run as root tells nobody what stands where a planted link leads.
+// Whether no folder stands at the host path: nothing, or a file, there or on the way to it. Each
+// name is looked at in the folder opened before it, never through a link: a name missing behind
+// a link is not told from a refused one, so that the error of a run as root tells nobody what
+// stands where a link the board's user planted leads.
 bool isMissing(const std::string& hostPath) {
-  for (size_t end = hostPath.find('/', 1);; end = hostPath.find('/', end + 1)) {
-    const std::string reached = hostPath.substr(0, end);
+  int folder = ::open(hostPath.rfind('/', 0) == 0 ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (size_t from = hostPath.find_first_not_of('/'); folder >= 0 && from != std::string::npos;
+       from = hostPath.find_first_not_of('/', from)) {
+    const size_t end = std::min(hostPath.find('/', from), hostPath.size());
+    const std::string name = hostPath.substr(from, end - from);
+    from = end;
     struct stat info;
-    if (::lstat(reached.c_str(), &info) != 0) return errno == ENOENT;
-    if (S_ISLNK(info.st_mode)) return false;
-    if (end == std::string::npos) return false;
-    if (!S_ISDIR(info.st_mode)) return true;
+    const bool seen = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    const int why = errno;
+    if (!seen || !S_ISDIR(info.st_mode)) {
+      ::close(folder);
+      // Nothing there, or a file; a link, or a name that cannot be looked at, tells nothing.
+      return seen ? !S_ISLNK(info.st_mode) : why == ENOENT;
+    }
+    const int next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(folder);
+    folder = next;
   }
+  if (folder >= 0) ::close(folder);
+  return false;
 }
 
 // The work folder opened by a run as root, or its refusal: a folder that cannot be looked at
