@@ -134,13 +134,14 @@ TEST_F(ProgramTest, EveryFatalErrorNamesItsFileAndCause) {
                           ", which is not a directory; set MOSSWICK_DRIVE_C to the folder of the "
                           "board's drive C:";
   // Root learns whose rights to take from the work folder, so without one it does nothing.
-  EXPECT_EQ(result.status, 76);
   if (::geteuid() == 0) {
+    EXPECT_EQ(result.status, 70);
     EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK (" + missing +
                                  "/SF/WORK): a run as root cannot open the work folder to learn "
                                  "whose it is (" +
                                  why + "); nothing was touched\n");
   } else {
+    EXPECT_EQ(result.status, 76);
     EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + missing +
                                  "/SF/WORK/MOSSWICK.CFG): " + why + "\n");
   }

@@ -240,16 +240,16 @@ TEST_F(RunAsRootTest, AWorkDirectoryOfRootsThatOthersMayWriteIsRefusedUntouched)
   }
 }
 
-// A work folder that is not there, or a file in its place, ends a run as root as it ends a run
-// of any user: "Path not found", and nothing made.
-TEST_F(RunAsRootTest, AMissingWorkFolderIsPathNotFound) {
+// A work folder that is not there, or a file in its place, leaves a run as root no owner to
+// take: it is refused, and nothing made.
+TEST_F(RunAsRootTest, AMissingWorkFolderIsRefusedAndNothingMade) {
   for (const bool fileInItsPlace : {false, true}) {
     SCOPED_TRACE(fileInItsPlace ? "a file in its place" : "nothing there");
     std::filesystem::remove_all(work());
     if (fileInItsPlace) writeFile(work(), "not a folder");
     const auto result = runProgramOn(drive.path(), "2>/dev/null");
-    EXPECT_EQ(result.status, 76);
-    EXPECT_EQ(result.output.substr(0, 16), "\r\nPath not found");
+    EXPECT_EQ(result.status, 70);
+    EXPECT_EQ(result.output.substr(0, 19), "\r\nPermission denied");
     EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
   }
   EXPECT_EQ(readFile(work()), "not a folder");

@@ -23,10 +23,10 @@ namespace mosswick {
 // on the way (every folder from the file system's root down, through every link, is root's and
 // may be written by root alone or is sticky, as /tmp) and in the work folder itself (root's
 // alone to write, sticky or not); then it follows only such names, in every path it opens
-// (NameTrust::kRootsNamesOnly). A work folder that is not there is error 76, as for any run; one
-// that cannot be opened, a refused folder and an identity that cannot be taken are error 70,
-// each with the reason, nothing touched. Any other run
-// follows every name with its own rights. Then it waits for its turn at most `wait`, telling
+// (NameTrust::kRootsNamesOnly). A work folder that cannot be opened (missing too: whether a name
+// stands where a planted link leads is no answer to give), a refused folder and an identity that
+// cannot be taken are error 70 with the reason, nothing touched. Any other run follows every
+// name with its own rights. Then it waits for its turn at most `wait`, telling
 // `waiting` when it must.
 class BoardEntry {
  public:

@@ -1,10 +1,8 @@
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -23,53 +21,21 @@ std::string describedWorkFolder(const std::string& hostPath) {
   return std::string(kConfigDirectory) + (hostPath.empty() ? "" : " (" + hostPath + ")");
 }
 
-[[noreturn]] void refuse(const std::string& hostPath, const std::string& reason,
-                         int code = kPermissionDenied) {
-  raiseError(code, Operation::kOpenInput,
+[[noreturn]] void refuse(const std::string& hostPath, const std::string& reason) {
+  raiseError(kPermissionDenied, Operation::kOpenInput,
              describedWorkFolder(hostPath) + ": " + reason + "; nothing was touched");
 }
 
-// Whether no folder stands at the host path: nothing, or a file, there or on the way to it. Each
-// name is looked at in the folder opened before it, never through a link: a name missing behind
-// a link is not told from a refused one, so that the error of a run as root tells nobody what
-// stands where a link the board's user planted leads.
-bool isMissing(const std::string& hostPath) {
-  int folder = ::open(hostPath.rfind('/', 0) == 0 ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  for (size_t from = hostPath.find_first_not_of('/'); folder >= 0 && from != std::string::npos;
-       from = hostPath.find_first_not_of('/', from)) {
-    const size_t end = std::min(hostPath.find('/', from), hostPath.size());
-    const std::string name = hostPath.substr(from, end - from);
-    from = end;
-    struct stat info;
-    const bool seen = ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-    const int why = errno;
-    if (!seen || !S_ISDIR(info.st_mode)) {
-      ::close(folder);
-      // Nothing there, or a file; a link, or a name that cannot be looked at, tells nothing.
-      return seen ? !S_ISLNK(info.st_mode) : why == ENOENT;
-    }
-    const int next = ::openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(folder);
-    folder = next;
-  }
-  if (folder >= 0) ::close(folder);
-  return false;
-}
-
 // The work folder opened by a run as root, or its refusal: a folder that cannot be looked at
-// leaves no owner to take, and root's rights are never kept for want of one. A folder that is
-// not there is "Path not found", as for a run of any user; one that is there but cannot be
-// opened is refused.
+// leaves no owner to take, and root's rights are never kept for want of one.
 OpenFolder openWorkFolderAsRoot(const EnvironmentLookup& environment) {
   try {
     return openDosFolder(kConfigDirectory, environment, Operation::kOpenInput, NameTrust::kAnyName);
   } catch (const NumberedError& error) {
     const std::string cause =
         error.detail().empty() ? lowerFirst(errorMessage(error.code())) : error.detail();
-    const bool missing = error.code() == kPathNotFound && isMissing(error.hostPath());
     refuse(error.hostPath(),
-           "a run as root cannot open the work folder to learn whose it is (" + cause + ")",
-           missing ? kPathNotFound : kPermissionDenied);
+           "a run as root cannot open the work folder to learn whose it is (" + cause + ")");
   }
 }
 
