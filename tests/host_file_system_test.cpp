@@ -198,7 +198,7 @@ TEST_F(HostFileSystemTest, AFileRewrittenInPlaceWhileReadIsToldFromOneAppendedTo
 }
 
 TEST_F(HostFileSystemTest, AWriteProtectedDiskIsPermissionDenied) {
-  ScratchMount disk(drive.path() / "SF");
+  ScratchMount disk(drive.path() / "SF", "size=1m,mode=0755");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
   writeFile(drive.path() / "SF/BULLET1.BBS", "old");
   ASSERT_TRUE(disk.makeReadOnly());

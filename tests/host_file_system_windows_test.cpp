@@ -213,9 +213,8 @@ TEST_F(WindowsHostTest, ALogHeldWithoutSharingIsWaitedForThenLocked) {
   try {
     disk.openInput("C:\\SF\\WORK\\CALLERS.LOG");
     ADD_FAILURE() << "a held log was opened";
-  } catch (const NumberedError& error) {
-    EXPECT_EQ(error.code(), kPermissionDenied);
-    EXPECT_TRUE(error.endsTheRun());
+  } catch (const RunRefusal& refusal) {
+    EXPECT_EQ(refusal.error().code(), kPermissionDenied);
   }
   ::CloseHandle(held);
 }

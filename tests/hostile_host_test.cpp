@@ -15,8 +15,8 @@
 
 #include "base/error.h"
 #include "host/run_lock.h"
+#include "support/board_lock.h"
 #include "support/config_files.h"
-#include "support/directory_lock.h"
 #include "support/files.h"
 #include "support/log_builder.h"
 #include "support/program_fixture.h"
@@ -28,8 +28,8 @@
 namespace mosswick {
 namespace {
 
+using testing::BoardLock;
 using testing::crlf;
-using testing::DirectoryLock;
 using testing::LogBuilder;
 using testing::ProgramTest;
 using testing::readFile;
@@ -225,7 +225,7 @@ TEST_F(HostileHostTest, AFileSizeLimitIsADiskFullAlsoWhenTheReportCannotBeWritte
 }
 
 TEST_F(HostileHostTest, ARunWaitsWhileAnotherHoldsTheBoardAndThenRunsNormally) {
-  DirectoryLock other(work());
+  BoardLock other(work());
   const pid_t program = startProgramOn(drive.path());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   int status = 0;
@@ -239,7 +239,7 @@ TEST_F(HostileHostTest, ARunWaitsWhileAnotherHoldsTheBoardAndThenRunsNormally) {
 // Whoever may read the work folder may lock it: a run waits for it at most its longest, then
 // ends with error 70, the line naming the folder, and touches nothing.
 TEST_F(HostileHostTest, ABoardHeldLongerThanARunWaitsIsError70) {
-  DirectoryLock other(work());
+  BoardLock other(work());
   const int folder = ::open(work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0);
   try {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include "support/board_lock.h"
 #include "support/config_files.h"
-#include "support/directory_lock.h"
 #include "support/files.h"
 #include "support/log_builder.h"
 #include "support/program_fixture.h"
@@ -38,9 +38,10 @@ TEST_F(ProgramTest, AFirstRunCreatesTheSettingsAndWritesBothBulletins) {
   EXPECT_EQ(config(), valuesFile(" 3 "));
   EXPECT_NE(plain().find("000002   BOB "), std::string::npos);
   EXPECT_NE(colour().find("000002   BOB "), std::string::npos);
-  EXPECT_EQ(entries(), (std::vector<std::string>{"SF", "SF/DISPLAY", "SF/DISPLAY/BULLET1.BBS",
-                                                 "SF/DISPLAY/BULLET1.CLR", "SF/WORK",
-                                                 "SF/WORK/CALLERS.LOG", "SF/WORK/MOSSWICK.CFG"}));
+  EXPECT_EQ(entries(),
+            (std::vector<std::string>{"SF", "SF/DISPLAY", "SF/DISPLAY/BULLET1.BBS",
+                                      "SF/DISPLAY/BULLET1.CLR", "SF/WORK", "SF/WORK/CALLERS.LOG",
+                                      "SF/WORK/MOSSWICK.CFG", "SF/WORK/MOSSWICK.LCK"}));
 }
 
 // Standard error, here a pipe as under cron, gets one line for a log that cannot be read.
@@ -133,18 +134,9 @@ TEST_F(ProgramTest, EveryFatalErrorNamesItsFileAndCause) {
   const std::string why = "drive C: is " + missing +
                           ", which is not a directory; set MOSSWICK_DRIVE_C to the folder of the "
                           "board's drive C:";
-  // Root learns whose rights to take from the work folder, so without one it does nothing.
-  if (::geteuid() == 0) {
-    EXPECT_EQ(result.status, 70);
-    EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK (" + missing +
-                                 "/SF/WORK): a run as root cannot open the work folder to learn "
-                                 "whose it is (" +
-                                 why + "); nothing was touched\n");
-  } else {
-    EXPECT_EQ(result.status, 76);
-    EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + missing +
-                                 "/SF/WORK/MOSSWICK.CFG): " + why + "\n");
-  }
+  EXPECT_EQ(result.status, 76);
+  EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + missing +
+                               "/SF/WORK/MOSSWICK.CFG): " + why + "\n");
 }
 
 // A bulletin whose name is empty, or ends in "\\", names a folder, not a file: the run ends at the
@@ -174,7 +166,7 @@ TEST_F(ProgramTest, ARunThatWaitsForItsTurnSaysSo) {
   std::filesystem::create_directories(board / "SF/DISPLAY");
   writeFile(boardWork / "MOSSWICK.CFG", valuesFile("0"));
   const auto notices = drive.path() / "notices";
-  testing::DirectoryLock held(boardWork);
+  testing::BoardLock held(boardWork);
   const pid_t program = testing::startProgramOn(board, [&] {
     const int file = ::open(notices.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::dup2(file, STDERR_FILENO);
@@ -283,7 +275,8 @@ TEST_F(ProgramTest, AMissingDisplayDirectoryEndsWithTheFatalReportAndItsCode) {
   EXPECT_EQ(readFile(work() / "MOSSWICK.CFG").substr(0, 14), "Quillfen 808\r\n");
   const std::string defaults = config();
   EXPECT_EQ(std::count(defaults.begin(), defaults.end(), '\n'), 16);
-  EXPECT_EQ(entries(), (std::vector<std::string>{"SF", "SF/WORK", "SF/WORK/MOSSWICK.CFG"}));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"SF", "SF/WORK", "SF/WORK/MOSSWICK.CFG",
+                                                 "SF/WORK/MOSSWICK.LCK"}));
 }
 
 TEST_F(ProgramTest, AShortConfigurationIsKeptAsTheBackup) {

@@ -2,20 +2,24 @@
 #include <gtest/gtest.h>
 #include <linux/capability.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include "support/board_lock.h"
 #include "support/config_files.h"
-#include "support/directory_lock.h"
 #include "support/files.h"
 #include "support/log_builder.h"
 #include "support/program_fixture.h"
@@ -39,6 +43,15 @@ using testing::writeFile;
 constexpr uid_t kBoardUser = 54321;
 // Such a user has the group of its own number, as a private group is.
 constexpr gid_t kBoardGroup = kBoardUser;
+
+// What root keeps beside a board: its own folder and files, as they are before a run.
+std::map<std::string, std::string> contentsOf(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    contents[entry.path().string()] = entry.is_regular_file() ? readFile(entry.path()) : "";
+  }
+  return contents;
+}
 
 // Runs of the built program started as root on a board whose drive belongs to a user, with
 // things of root's own beside it that the board's user may not read or write.
@@ -117,14 +130,28 @@ TEST_F(RunAsRootTest, TheFilesARunMakesBelongToTheBoardAndItsUserCanRunNext) {
   EXPECT_EQ(config(), valuesFile(" 2 "));
 }
 
-// A file the board's user may write in a folder that user may not: the new file that takes its
-// place cannot be made, and the line says that the folder is why.
+// A work folder that its user may not write: without the lock an earlier run left there the run
+// cannot take its turn and is refused, nothing made; with it, a file the board's user may write
+// there cannot be replaced, since the new file that takes its place cannot be made, and the line
+// says that the folder is why.
 TEST_F(RunAsRootTest, AWritableFileInAFolderItsUserMayNotWriteNamesTheFolder) {
   writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
   writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
   giveDriveToTheBoard();
   ASSERT_EQ(::chmod(work().c_str(), 0555), 0);
-  const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+  auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 70);
+  EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK (" + work().string() +
+                               "): the board's lock MOSSWICK.LCK cannot be taken, as the folder "
+                               "may not be written, where it is made (permission denied); no run "
+                               "goes on without it, and nothing was touched\n");
+  EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
+  ASSERT_EQ(::chmod(work().c_str(), 0755), 0);
+  writeFile(work() / "MOSSWICK.LCK", "");
+  ASSERT_EQ(::chmod((work() / "MOSSWICK.LCK").c_str(), 0600), 0);
+  giveDriveToTheBoard();
+  ASSERT_EQ(::chmod(work().c_str(), 0555), 0);
+  result = runProgramOn(drive.path(), "2>&1 >/dev/null");
   ASSERT_EQ(::chmod(work().c_str(), 0755), 0);
   EXPECT_EQ(result.status, 75);
   EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" +
@@ -240,35 +267,99 @@ TEST_F(RunAsRootTest, AWorkDirectoryOfRootsThatOthersMayWriteIsRefusedUntouched)
   }
 }
 
-// A work folder that is not there, or a file in its place, leaves a run as root no owner to
-// take: it is refused, and nothing made.
-TEST_F(RunAsRootTest, AMissingWorkFolderIsRefusedAndNothingMade) {
+// A drive of root's alone without its work folder, or with a file in its place: nobody but root
+// can have laid that way, so the run ends as a run of any user does, with "Path not found" at
+// the settings it cannot make, and nothing is made.
+TEST_F(RunAsRootTest, AMissingWorkFolderOfARootOnlyDriveIsPathNotFound) {
+  ASSERT_EQ(::chmod(drive.path().c_str(), 0700), 0);
   for (const bool fileInItsPlace : {false, true}) {
     SCOPED_TRACE(fileInItsPlace ? "a file in its place" : "nothing there");
     std::filesystem::remove_all(work());
     if (fileInItsPlace) writeFile(work(), "not a folder");
-    const auto result = runProgramOn(drive.path(), "2>/dev/null");
-    EXPECT_EQ(result.status, 70);
-    EXPECT_EQ(result.output.substr(0, 19), "\r\nPermission denied");
+    const auto result = runProgramOn(drive.path());
+    EXPECT_EQ(result.status, 76);
+    EXPECT_EQ(result.output.substr(0, result.output.size() - 11),
+              "\r\nPath not found in line No line number in module MOSSWICK at address ");
+    EXPECT_EQ(runProgramOn(drive.path(), "2>&1 >/dev/null").output,
+              "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + (work() / "MOSSWICK.CFG").string() +
+                  "): there is no directory " + work().string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
   }
   EXPECT_EQ(readFile(work()), "not a folder");
 }
 
-// A missing work folder behind a link the board's user planted is refused as one that is there
-// would be: the error tells nobody what stands where the link leads.
-TEST_F(RunAsRootTest, AMissingWorkFolderBehindAPlantedLinkIsRefusedAsAnyOther) {
-  std::filesystem::remove_all(drive.path() / "SF");
-  std::filesystem::create_directory_symlink(rootsOwn.path(), drive.path() / "SF");
-  giveDriveToTheBoard();
-  ASSERT_EQ(::chmod(rootsOwn.path().c_str(), 0700), 0);
-  EXPECT_EQ(runProgramOn(drive.path(), "2>/dev/null").status, 70);
-  EXPECT_TRUE(std::filesystem::is_empty(rootsOwn.path()));
+// Links the board's user planted into a folder of root's that only root may enter, at the drive,
+// at SF and at SF\WORK: whatever that folder holds, the run says and does the same, since it
+// walks on past the user's link with the user's rights; nothing of root's changes.
+TEST_F(RunAsRootTest, APlantedLinkIntoARootOnlyFolderTellsNothingOfWhatItHolds) {
+  const auto place = [](const std::filesystem::path& at) {
+    std::filesystem::create_directories(at);
+    ASSERT_EQ(::chown(at.c_str(), kBoardUser, kBoardGroup), 0);
+  };
+  const auto plantLink = [&](const std::filesystem::path& at) {
+    std::filesystem::create_symlink(rootsOwn.path(), at);
+    ASSERT_EQ(::lchown(at.c_str(), kBoardUser, kBoardGroup), 0);
+  };
+  const TemporaryDirectory boards;
+  ASSERT_EQ(::chmod(boards.path().c_str(), 0755), 0);
+  const auto driveC = boards.path() / "drive_c";
+  const std::function<void()> plants[] = {
+      [&] { plantLink(driveC); },
+      [&] {
+        place(driveC);
+        plantLink(driveC / "SF");
+      },
+      [&] {
+        place(driveC / "SF");
+        ASSERT_EQ(::chown(driveC.c_str(), kBoardUser, kBoardGroup), 0);
+        plantLink(driveC / "SF/WORK");
+      },
+  };
+  const std::pair<const char*, std::function<void()>> holdings[] = {
+      {"nothing", [] {}},
+      {"SF", [&] { std::filesystem::create_directory(rootsOwn.path() / "SF"); }},
+      {"SF/WORK", [&] { std::filesystem::create_directories(rootsOwn.path() / "SF/WORK"); }},
+      {"a file Sf", [&] { writeFile(rootsOwn.path() / "Sf", "root's"); }},
+      {"SF that anyone may write",
+       [&] {
+         std::filesystem::create_directories(rootsOwn.path() / "SF/WORK");
+         ASSERT_EQ(::chmod((rootsOwn.path() / "SF").c_str(), 0777), 0);
+       }},
+      {"SF/WORK of a third user's",
+       [&] {
+         std::filesystem::create_directories(rootsOwn.path() / "SF/WORK");
+         ASSERT_EQ(::chown((rootsOwn.path() / "SF").c_str(), kBoardUser + 9, kBoardGroup + 9), 0);
+         ASSERT_EQ(::chown((rootsOwn.path() / "SF/WORK").c_str(), kBoardUser + 9, 0), 0);
+       }},
+  };
+  for (size_t at = 0; at < std::size(plants); ++at) {
+    std::optional<testing::ProgramResult> first;
+    for (const auto& [holds, hold] : holdings) {
+      SCOPED_TRACE(::testing::Message() << "link " << at << ", root's folder holds " << holds);
+      std::filesystem::remove_all(driveC);
+      std::filesystem::remove_all(rootsOwn.path());
+      std::filesystem::create_directory(rootsOwn.path());
+      hold();
+      ASSERT_EQ(::chmod(rootsOwn.path().c_str(), 0700), 0);
+      plants[at]();
+      const auto rootsBefore = contentsOf(rootsOwn.path());
+      const auto result = runProgramOn(driveC, "2>&1");
+      EXPECT_EQ(contentsOf(rootsOwn.path()), rootsBefore);
+      if (!first) {
+        first = result;
+        EXPECT_NE(result.status, 0);
+        continue;
+      }
+      EXPECT_EQ(result.status, first->status);
+      EXPECT_EQ(result.output, first->output);
+    }
+  }
 }
 
-// A work folder that is there but that root cannot enter (root without the right to pass any
-// folder, as in a container or on a root-squashed share) is refused, not taken for missing.
-TEST_F(RunAsRootTest, AWorkFolderRootCannotEnterIsRefusedNotMissing) {
+// A board of a user's is walked with that user's rights from the user's first folder on: a run
+// as root that may pass no folder but by its modes (root without its capabilities, as in a
+// container or on a root-squashed share) still runs the board the user may run.
+TEST_F(RunAsRootTest, AUsersBoardIsWalkedWithTheUsersRightsWhereRootHasNone) {
   giveDriveToTheBoard();
   ASSERT_EQ(::chmod((drive.path() / "SF").c_str(), 0700), 0);
   const pid_t program = startProgramOn(drive.path(), [] {
@@ -277,18 +368,9 @@ TEST_F(RunAsRootTest, AWorkFolderRootCannotEnterIsRefusedNotMissing) {
       ::_exit(126);
     }
   });
-  EXPECT_EQ(waitForProgram(program), 70);
+  EXPECT_EQ(waitForProgram(program), 0);
   ASSERT_EQ(::chmod((drive.path() / "SF").c_str(), 0755), 0);
-  EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.CFG"));
-}
-
-// What root keeps beside a board: its own folder and files, as they are before a run.
-std::map<std::string, std::string> contentsOf(const std::filesystem::path& folder) {
-  std::map<std::string, std::string> contents;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    contents[entry.path().string()] = entry.is_regular_file() ? readFile(entry.path()) : "";
-  }
-  return contents;
+  EXPECT_EQ(statOf(work() / "MOSSWICK.CFG").st_uid, kBoardUser);
 }
 
 // Boards on which a run as root could act with more than its owner's rights: each is refused
@@ -302,21 +384,25 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
     // What the line names: the folder that failed, and why.
     std::function<std::string()> failing;
   };
-  const auto userOwnsDrive = [this] {
-    return drive.path().string() + " belongs to user " + std::to_string(kBoardUser);
+  // The board reached through the user's drive is another's.
+  const auto boardOf = [this](const std::string& owner) {
+    return [this, owner] {
+      return "the way to the board passes " + drive.path().string() + ", user " +
+             std::to_string(kBoardUser) + "'s, and the board is user " + owner + "'s";
+    };
   };
   const auto configWith = [](const std::string& work, const std::string& display) {
     return crlf({"My Board", work, display, "9600", "BULLET1.BBS", "BULLET1.CLR", "0"});
   };
-  // A display folder that only root and the given group may write, and a work folder of a
-  // user without a passwd entry whose group is that one.
+  // A display folder that only root and the given group may write, and a drive of a user
+  // without a passwd entry whose group is that one: the user's first folder on the way.
   const auto unknownOwnerWithGroup = [&](gid_t group) {
     return [&, group] {
       std::filesystem::create_directory(drive.path() / "GROUP");
       ASSERT_EQ(::chmod((drive.path() / "GROUP").c_str(), 0770), 0);
       writeFile(work() / "MOSSWICK.CFG", configWith("C:\\SF\\WORK", "C:\\GROUP"));
       giveDriveToTheBoard();
-      ASSERT_EQ(::chown(work().c_str(), kBoardUser, group), 0);
+      ASSERT_EQ(::chown(drive.path().c_str(), kBoardUser, group), 0);
       ASSERT_EQ(::chown((drive.path() / "GROUP").c_str(), 0, group), 0);
     };
   };
@@ -334,7 +420,7 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
          std::filesystem::create_symlink(rootsOwn.path(), work());
          giveDriveToTheBoard();
        },
-       userOwnsDrive},
+       boardOf("root")},
       {"a root-owned work folder whose display folder the board's user linked elsewhere",
        [&] {
          std::filesystem::remove_all(display());
@@ -342,7 +428,7 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
          giveDriveToTheBoard();
          ASSERT_EQ(::chown(work().c_str(), 0, 0), 0);
        },
-       userOwnsDrive},
+       boardOf("root")},
       {"a root-owned sticky work folder that anyone may write, with a planted configuration",
        [&] {
          std::filesystem::create_symlink(rootsOwn.path(), work() / "evil");
@@ -350,10 +436,9 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
          ASSERT_EQ(::chmod(work().c_str(), 01777), 0);
        },
        [&] { return work().string() + " may be written by users other than root"; }},
-      {"a work folder of a user the system does not know, whose group is root's",
+      {"a drive of a user the system does not know, whose group is root's",
        unknownOwnerWithGroup(0), refusedGroup(0)},
-      {"a work folder of a user the system does not know, with a group made by a set-group-ID "
-       "folder",
+      {"a drive of a user the system does not know, with a group made by a set-group-ID folder",
        unknownOwnerWithGroup(kBoardUser + 9), refusedGroup(kBoardUser + 9)},
       {"a root-owned configuration linked into a sticky folder where the name was removed",
        [&] {
@@ -364,8 +449,7 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
                                          work() / "MOSSWICK.CFG");
        },
        [&] {
-         return (drive.path() / "TMP/MOSSWICK.CFG").string() +
-                " is missing from a folder that users other than root may write";
+         return (drive.path() / "TMP").string() + " may be written by users other than root";
        }},
       {"a root-owned board whose log lies in a folder others may write",
        [&] {
@@ -390,7 +474,7 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
          giveDriveToTheBoard();
          ASSERT_EQ(::chown((drive.path() / "VICTIM").c_str(), kBoardUser + 9, kBoardGroup + 9), 0);
        },
-       userOwnsDrive},
+       boardOf(std::to_string(kBoardUser + 9))},
       {"a root-owned configuration linked through a user's folder that the user then removed",
        [&] {
          std::filesystem::create_directories(drive.path() / "U/x");
@@ -451,6 +535,7 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
 // A link that another user made in a sticky folder of root's (as /tmp) is that user's to change:
 // a drive reached through it is no board of root's.
 TEST_F(RunAsRootTest, ADriveReachedThroughAUsersLinkInAStickyFolderIsRefused) {
+  ASSERT_EQ(::chmod(drive.path().c_str(), 0755), 0);
   const TemporaryDirectory sticky;
   ASSERT_EQ(::chmod(sticky.path().c_str(), 01777), 0);
   const auto link = sticky.path() / "drive";
@@ -458,7 +543,8 @@ TEST_F(RunAsRootTest, ADriveReachedThroughAUsersLinkInAStickyFolderIsRefused) {
   ASSERT_EQ(::lchown(link.c_str(), kBoardUser, kBoardGroup), 0);
   const auto result = runProgramOn(link, "2>&1 >/dev/null");
   EXPECT_EQ(result.status, 70);
-  EXPECT_NE(result.output.find(link.string() + " belongs to user " + std::to_string(kBoardUser)),
+  EXPECT_NE(result.output.find("the way to the board passes " + link.string() + ", user " +
+                               std::to_string(kBoardUser) + "'s, and the board is user root's"),
             std::string::npos)
       << result.output;
   EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.CFG"));
@@ -477,7 +563,8 @@ TEST_F(RunAsRootTest, ARootOwnedBoardFollowsRootsOwnLinks) {
 }
 
 // A board user who flips the work folder between a dangling link and its own folder while
-// runs go on never gets a file of root's: each run takes the user's rights or is refused.
+// runs go on never gets a file of root's: each run takes the user's rights at the user's drive,
+// and meets the folder or its absence as the user would.
 TEST_F(RunAsRootTest, AWorkFolderFlippedWhileRunsGoOnNeverGetsRootsFiles) {
   const auto folder = drive.path() / "SF/REAL";
   std::filesystem::rename(work(), folder);
@@ -493,25 +580,83 @@ TEST_F(RunAsRootTest, AWorkFolderFlippedWhileRunsGoOnNeverGetsRootsFiles) {
       std::filesystem::rename(spare, work());
     }
   });
-  int refused = 0;
   for (int run = 0; run < 200; ++run) {
     const int status = runProgramOn(drive.path(), "2>/dev/null").status;
-    // Refused as root, or run as the user, who may meet the dangling link later (76).
-    EXPECT_TRUE(status == 0 || status == 70 || status == 76) << status;
-    refused += status == 70;
+    EXPECT_TRUE(status == 0 || status == 76) << status;
   }
   flipping = false;
   flipper.join();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(drive.path())) {
     EXPECT_NE(statOf(entry.path()).st_uid, 0u) << entry.path();
   }
-  EXPECT_GT(refused, 0);
 }
 
-// A run that waits for its turn decides on the folder it opened: a work folder swapped for
-// another while it waits is refused, and a root-owned work folder in a folder of the board's
-// user is refused at once, before any wait.
-TEST_F(RunAsRootTest, AWorkFolderSwappedWhileTheRunWaitsForItsTurnIsRefused) {
+// A third user who may read the work folder holds every lock it can take there: the folder
+// itself, and not the board's lock file, which it cannot open. The board's runs still take
+// their turns, and at once.
+TEST_F(RunAsRootTest, AThirdUserCannotHoldTheBoardsRunsBack) {
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  giveDriveToTheBoard();
+  ASSERT_EQ(::chmod(drive.path().c_str(), 0755), 0);
+  ASSERT_EQ(runProgramOn(drive.path()).status, 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t third = ::fork();
+  if (third == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kBoardGroup + 9) != 0 ||
+        ::setuid(kBoardUser + 9) != 0) {
+      ::_exit(126);
+    }
+    const int folder = ::open(work().c_str(), O_RDONLY | O_DIRECTORY);
+    const char folderHeld = folder >= 0 && ::flock(folder, LOCK_EX) == 0 ? 'y' : 'n';
+    const int lock = ::open((work() / "MOSSWICK.LCK").c_str(), O_RDONLY);
+    const char lockHeld = lock >= 0 && ::flock(lock, LOCK_EX) == 0 ? 'y' : 'n';
+    const char held[] = {folderHeld, lockHeld};
+    [[maybe_unused]] const ssize_t told = ::write(ready[1], held, sizeof held);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char held[2] = {};
+  EXPECT_EQ(::read(ready[0], held, sizeof held), 2);
+  ::close(ready[0]);
+  const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+  ::kill(third, SIGKILL);
+  waitForProgram(third);
+  EXPECT_EQ(std::string(held, 2), "yn");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output.find("waits for its turn"), std::string::npos) << result.output;
+}
+
+// A work folder its owner may pass and write but not list (mode 0300) gets the board's lock as
+// any other: a run waits while another run of the board holds it, and runs when it is let go.
+TEST_F(RunAsRootTest, AWorkFolderItsOwnerCannotListStillTakesTurns) {
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  giveDriveToTheBoard();
+  ASSERT_EQ(::chmod(work().c_str(), 0300), 0);
+  const TemporaryDirectory notes;
+  const auto notices = notes.path() / "notices";
+  testing::BoardLock held(work(), kBoardUser, kBoardGroup);
+  const pid_t program = startProgramOn(drive.path(), [&] {
+    const int file = ::open(notices.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, STDERR_FILENO);
+  });
+  for (int tries = 0; tries < 1000 && readFile(notices).empty(); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(readFile(notices).find("this run waits for its turn"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
+  held.release();
+  EXPECT_EQ(waitForProgram(program), 0);
+  ASSERT_EQ(::chmod(work().c_str(), 0755), 0);
+  EXPECT_NE(plain().find("ALICE"), std::string::npos);
+}
+
+// A run that waits for its turn already has the board user's rights: a work folder swapped
+// for another while it waits, whose settings lead into a folder of root's, leads it only where
+// that user may go (a folder it may not write: 75); a root-owned work folder in a folder of the
+// board's user is refused at once, before any wait.
+TEST_F(RunAsRootTest, AWorkFolderSwappedWhileTheRunWaitsForItsTurnGetsNothingOfRoots) {
   for (const bool rootsWork : {false, true}) {
     SCOPED_TRACE(rootsWork ? "root's work folder" : "the user's work folder");
     std::filesystem::remove_all(drive.path() / "SF");
@@ -528,13 +673,13 @@ TEST_F(RunAsRootTest, AWorkFolderSwappedWhileTheRunWaitsForItsTurnIsRefused) {
                                               "9600", "BULLET1.BBS", "BULLET1.CLR", "0"}));
     ASSERT_EQ(::lchown(swapped.c_str(), kBoardUser, kBoardGroup), 0);
     const auto rootsBefore = contentsOf(rootsOwn.path());
-    testing::DirectoryLock held(work());
+    testing::BoardLock held(work(), rootsWork ? 0 : kBoardUser, rootsWork ? 0 : kBoardGroup);
     const pid_t program = startProgramOn(drive.path());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::filesystem::rename(work(), drive.path() / "SF/GONE");
     std::filesystem::rename(swapped, work());
     held.release();
-    EXPECT_EQ(waitForProgram(program), 70);
+    EXPECT_EQ(waitForProgram(program), rootsWork ? 70 : 75);
     EXPECT_EQ(contentsOf(rootsOwn.path()), rootsBefore);
     EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
   }

@@ -7,12 +7,17 @@ void raiseError(int code, Operation operation, std::string detail, std::string h
 }
 
 void refuseTheRun(int code, Operation operation, std::string detail) {
-  throw NumberedError(code, operation, std::move(detail), {}, Handling::kEndsTheRun);
+  throw RunRefusal(NumberedError(code, operation, std::move(detail)));
 }
 
 void raiseAgain(const NumberedError& error, std::string detail, std::string hostPath) {
-  throw NumberedError(error.code(), error.operation(), std::move(detail), std::move(hostPath),
-                      error.endsTheRun() ? Handling::kEndsTheRun : Handling::kByThePhase);
+  throw NumberedError(error.code(), error.operation(), std::move(detail), std::move(hostPath));
+}
+
+void refuseAgain(const RunRefusal& refusal, std::string detail, std::string hostPath) {
+  const NumberedError& error = refusal.error();
+  throw RunRefusal(
+      NumberedError(error.code(), error.operation(), std::move(detail), std::move(hostPath)));
 }
 
 std::string_view errorMessage(int code) {

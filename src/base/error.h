@@ -44,49 +44,56 @@ enum class Operation : std::uint16_t {
   kScreen = 0x0301,
 };
 
-// Whether a phase's handler may take the error: every error, except the refusal of a file
-// that the run must not take for a missing one (a name a run as root must not follow, a file
-// another program holds). That one ends the run with the fatal report wherever it comes, so
-// that no handler turns it into a missing file: no defaults replace the settings, no empty
-// bulletins replace good ones.
-enum class Handling { kByThePhase, kEndsTheRun };
-
 // The one error type of the program: a numbered error on its way to the phase that handles it,
 // with what the sysop should be told of it where the number alone would not say (or nothing),
 // and the host's name of the file it concerns where the host named one (or nothing).
 class NumberedError {
  public:
-  NumberedError(int code, Operation operation, std::string detail = {}, std::string hostPath = {},
-                Handling handling = Handling::kByThePhase)
+  NumberedError(int code, Operation operation, std::string detail = {}, std::string hostPath = {})
       : code_(code),
         operation_(operation),
         detail_(std::move(detail)),
-        hostPath_(std::move(hostPath)),
-        handling_(handling) {}
+        hostPath_(std::move(hostPath)) {}
   int code() const { return code_; }
   Operation operation() const { return operation_; }
   const std::string& detail() const { return detail_; }
   const std::string& hostPath() const { return hostPath_; }
-  bool endsTheRun() const { return handling_ == Handling::kEndsTheRun; }
 
  private:
   int code_;
   Operation operation_;
   std::string detail_;
   std::string hostPath_;
-  Handling handling_;
+};
+
+// The refusal of the run itself, which no phase may take for a missing or unreadable file: a
+// name a run as root must not follow, a file another program holds, a log rewritten at every
+// reading. It is no NumberedError, so that a phase's handler never meets it (no defaults
+// replace the settings, no empty bulletins replace good ones); run() alone catches it and ends
+// the run with the fatal report of its error.
+class RunRefusal {
+ public:
+  explicit RunRefusal(NumberedError error) : error_(std::move(error)) {}
+  const NumberedError& error() const { return error_; }
+
+ private:
+  NumberedError error_;
 };
 
 // Raises the numbered error; control never comes back.
 [[noreturn]] void raiseError(int code, Operation operation, std::string detail = {},
                              std::string hostPath = {});
 
-// Raises a refusal that no phase's handler takes: the run ends with the fatal report.
+// Refuses the run: the run ends with the fatal report of the error.
 [[noreturn]] void refuseTheRun(int code, Operation operation, std::string detail);
 
-// Raises the error again with another description and host path, handled as it was.
+// Raises the error again with another description and host path.
 [[noreturn]] void raiseAgain(const NumberedError& error, std::string detail,
                              std::string hostPath = {});
+
+// Refuses the run again with another description and host path.
+[[noreturn]] void refuseAgain(const RunRefusal& refusal, std::string detail,
+                              std::string hostPath = {});
 
 // The fixed message of an error code, "Unprintable error" for a code without one.
 std::string_view errorMessage(int code);

@@ -78,9 +78,8 @@ std::vector<std::string> configNumberNotes(ChannelTable& channels) {
                              numberValueNote(resume, 7, "the resume number")}) {
       if (note) notes.push_back(*note);
     }
-  } catch (const NumberedError& error) {
+  } catch (const NumberedError&) {
     // It was read a moment ago; what cannot be read again now has nothing to note.
-    if (error.endsTheRun()) throw;
   }
   channels.closeAll();
   return notes;
@@ -154,8 +153,7 @@ std::optional<std::string> configSnapshot(ChannelTable& channels) {
          c = source.next()) {
       bytes.push_back(static_cast<char>(c));
     }
-  } catch (const NumberedError& error) {
-    if (error.endsTheRun()) throw;
+  } catch (const NumberedError&) {
     channels.closeAll();
     return std::nullopt;
   }

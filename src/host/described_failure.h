@@ -26,6 +26,8 @@ auto describingFailures(std::string_view dosPath, const std::string& hostPath, S
     return step();
   } catch (const NumberedError& error) {
     raiseAgain(error, describedFailure(error, dosPath, hostPath));
+  } catch (const RunRefusal& refusal) {
+    refuseAgain(refusal, describedFailure(refusal.error(), dosPath, hostPath));
   }
 }
 

@@ -26,14 +26,14 @@ std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environm
                      Operation operation);
 
 #ifndef _WIN32
-// Where a DOS path leads by the same rules, walked on opened folders that follow the names the
-// trust allows: the folder its last name is in, and that name as found there.
+// Where a DOS path leads by the same rules, walked on opened folders with the rights given: the
+// folder its last name is in, and that name as found there.
 DosPlace<OpenFolder> placeDosPath(std::string_view dosPath, const EnvironmentLookup& environment,
-                                  Operation operation, NameTrust trust);
+                                  Operation operation, WalkRights& rights);
 
 // The folder a DOS path names, opened (kPathNotFound when there is none).
 OpenFolder openDosFolder(std::string_view dosPath, const EnvironmentLookup& environment,
-                         Operation operation, NameTrust trust);
+                         Operation operation, WalkRights& rights);
 
 // The host path of a place, for the sysop.
 std::string hostPathOf(const DosPlace<OpenFolder>& place);

@@ -93,6 +93,9 @@ auto walkDosPath(std::string_view dosPath, Walker& walker, Operation operation)
     } catch (const NumberedError& error) {
       if (!error.hostPath().empty()) throw;
       raiseAgain(error, error.detail(), pathFrom(reached, from));
+    } catch (const RunRefusal& refusal) {
+      if (!refusal.error().hostPath().empty()) throw;
+      refuseAgain(refusal, refusal.error().detail(), pathFrom(reached, from));
     }
   };
   std::vector<Place> walked;

@@ -22,16 +22,16 @@ std::string driveRoot(char letter, const EnvironmentLookup& environment, Operati
 struct OpenFolderWalker {
   const EnvironmentLookup& environment;
   Operation operation;
-  NameTrust trust;
+  WalkRights& rights;
 
   std::string rootOf(char letter) const {
     return letter == 0 ? std::string(".") : driveRoot(letter, environment, operation);
   }
   std::optional<OpenFolder> openRoot(const std::string& root) const {
-    return openHostFolder(root, trust);
+    return openHostFolder(root, rights);
   }
   std::optional<OpenFolder> enter(const OpenFolder& folder, std::string_view name) const {
-    return openFolderIn(folder, entryFor(folder, name), trust);
+    return openFolderIn(folder, entryFor(folder, name), rights);
   }
   static std::string nameIn(const OpenFolder& folder, std::string_view name) {
     return entryFor(folder, name);
@@ -47,17 +47,17 @@ struct OpenFolderWalker {
 }  // namespace
 
 DosPlace<OpenFolder> placeDosPath(std::string_view dosPath, const EnvironmentLookup& environment,
-                                  Operation operation, NameTrust trust) {
-  OpenFolderWalker walker{environment, operation, trust};
+                                  Operation operation, WalkRights& rights) {
+  OpenFolderWalker walker{environment, operation, rights};
   return walkDosPath(dosPath, walker, operation);
 }
 
 OpenFolder openDosFolder(std::string_view dosPath, const EnvironmentLookup& environment,
-                         Operation operation, NameTrust trust) {
-  DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, operation, trust);
+                         Operation operation, WalkRights& rights) {
+  DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, operation, rights);
   if (place.name.empty()) return std::move(place.folder);
   const std::string path = pathInFolder(place.folder.path(), place.name);
-  std::optional<OpenFolder> folder = openFolderIn(place.folder, place.name, trust);
+  std::optional<OpenFolder> folder = openFolderIn(place.folder, place.name, rights);
   if (!folder) raiseError(kPathNotFound, operation, "there is no directory " + path, path);
   return std::move(*folder);
 }
@@ -68,7 +68,8 @@ std::string hostPathOf(const DosPlace<OpenFolder>& place) {
 
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {
-  return hostPathOf(placeDosPath(dosPath, environment, operation, NameTrust::kAnyName));
+  WalkRights rights = WalkRights::ofThisProcess();
+  return hostPathOf(placeDosPath(dosPath, environment, operation, rights));
 }
 
 }  // namespace mosswick

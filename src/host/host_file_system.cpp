@@ -51,15 +51,14 @@ HostFileSystem::HostFileSystem(EnvironmentLookup environment)
 
 std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
   std::string path;
-  std::unique_ptr<InputFile> file = openHostInput(dosPath, environment_, trust_, path);
+  std::unique_ptr<InputFile> file = openHostInput(dosPath, environment_, path);
   return std::make_unique<DescribedInputFile>(std::move(file), dosPath, std::move(path));
 }
 
 std::unique_ptr<OutputFile> HostFileSystem::openOutput(std::string_view dosPath,
                                                        std::string_view keepReplacedAs) {
   std::string path;
-  std::unique_ptr<OutputFile> file =
-      openHostOutput(dosPath, keepReplacedAs, environment_, trust_, path);
+  std::unique_ptr<OutputFile> file = openHostOutput(dosPath, keepReplacedAs, environment_, path);
   return std::make_unique<DescribedOutputFile>(std::move(file), dosPath, std::move(path));
 }
 

@@ -95,45 +95,35 @@ std::unique_ptr<InputFile> openRegularFile(int folder, const std::string& name) 
   return std::make_unique<HostInputFile>(fd);
 }
 
-// A run that keeps root's rights opens or creates a name only in a folder that nobody but
-// root can change, reached only through such folders.
-void refuseUntrusted(const OpenFolder& folder, Operation operation) {
-  const std::string distrust = folder.distrustOfItsNames();
-  if (distrust.empty()) return;
-  refuseTheRun(kPermissionDenied, operation,
-               "a run as root opens names only in folders that nobody but root can change, and " +
-                   distrust + "; the run stopped there");
-}
-
 }  // namespace
 
 std::unique_ptr<InputFile> openHostInput(std::string_view dosPath,
-                                         const EnvironmentLookup& environment, NameTrust trust,
+                                         const EnvironmentLookup& environment,
                                          std::string& hostPath) {
   return describingFailures(dosPath, hostPath, [&]() -> std::unique_ptr<InputFile> {
-    DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, Operation::kOpenInput, trust);
+    WalkRights rights = WalkRights::ofThisProcess();
+    DosPlace<OpenFolder> place = placeDosPath(dosPath, environment, Operation::kOpenInput, rights);
     hostPath = hostPathOf(place);
     if (place.name.empty()) raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
-    std::optional<FolderEntry> entry = followLinks(std::move(place.folder), place.name, trust);
+    std::optional<FolderEntry> entry = followLinks(std::move(place.folder), place.name, rights);
     if (!entry) raiseOpenInputError(ENOENT);
-    if (trust == NameTrust::kRootsNamesOnly) refuseUntrusted(entry->folder, Operation::kOpenInput);
+    rights.actIn(entry->folder.fd(), entry->folder.reachedAs(), Operation::kOpenInput);
     return openRegularFile(entry->folder.fd(), entry->name);
   });
 }
 
 std::unique_ptr<OutputFile> openHostOutput(std::string_view dosPath,
                                            std::string_view keepReplacedAs,
-                                           const EnvironmentLookup& environment, NameTrust trust,
+                                           const EnvironmentLookup& environment,
                                            std::string& hostPath) {
   const auto place = [&](std::string_view path, std::string& placedPath) {
-    DosPlace<OpenFolder> placed = placeDosPath(path, environment, Operation::kOpenOutput, trust);
+    WalkRights rights = WalkRights::ofThisProcess();
+    DosPlace<OpenFolder> placed = placeDosPath(path, environment, Operation::kOpenOutput, rights);
     placedPath = hostPathOf(placed);
     if (placed.name.empty()) {
       raiseError(kPathFileAccessError, Operation::kOpenOutput, kNotRegular);
     }
-    if (trust == NameTrust::kRootsNamesOnly) {
-      refuseUntrusted(placed.folder, Operation::kOpenOutput);
-    }
+    rights.actIn(placed.folder.fd(), placed.folder.reachedAs(), Operation::kOpenOutput);
     return placed;
   };
   DosPlace<OpenFolder> target =

@@ -98,7 +98,7 @@ std::unique_ptr<InputFile> openFileOnADisk(const std::string& path) {
 
 // Windows gives no run rights that a planted name could abuse: every name is followed.
 std::unique_ptr<InputFile> openHostInput(std::string_view dosPath,
-                                         const EnvironmentLookup& environment, NameTrust,
+                                         const EnvironmentLookup& environment,
                                          std::string& mapped) {
   mapped = describingFailures(
       dosPath, {}, [&] { return hostPath(dosPath, environment, Operation::kOpenInput); });
@@ -107,7 +107,7 @@ std::unique_ptr<InputFile> openHostInput(std::string_view dosPath,
 
 std::unique_ptr<OutputFile> openHostOutput(std::string_view dosPath,
                                            std::string_view keepReplacedAs,
-                                           const EnvironmentLookup& environment, NameTrust,
+                                           const EnvironmentLookup& environment,
                                            std::string& mapped) {
   mapped = describingFailures(
       dosPath, {}, [&] { return hostPath(dosPath, environment, Operation::kOpenOutput); });

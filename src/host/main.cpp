@@ -162,7 +162,6 @@ int main(int argc, char** argv) {
     entry.emplace(environment, mosswick::kRunLockWait, [](const std::string& line) {
       writeStandardError("mosswick: " + mosswick::maskControlBytes(line) + "\n");
     });
-    fileSystem.followOnly(entry->trust());
   };
   platform.writeNotice = writeStandardError;
   platform.noticesWaitForTheScreen = painter && mosswick::sameTerminal(1, 2);

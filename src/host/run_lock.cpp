@@ -18,6 +18,12 @@ void refuseTheWait(const std::string& describedAs, std::chrono::milliseconds wai
                  secondsOf(wait) + "; the run waits no longer, and nothing was touched");
 }
 
+void refuseTheLock(const std::string& describedAs, const std::string& why) {
+  refuseTheRun(kPermissionDenied, Operation::kOpenInput,
+               describedAs + ": the board's lock " + kLockFileName + " cannot be taken, as " + why +
+                   "; no run goes on without it, and nothing was touched");
+}
+
 void tellTheWait(const RunLock::Waiting& waiting, const std::string& describedAs,
                  std::chrono::milliseconds wait) {
   if (!waiting) return;

@@ -1,29 +1,76 @@
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <thread>
 
 #include "base/error.h"
 #include "host/run_lock.h"
+#include "host/system_cause.h"
 
 namespace mosswick {
+namespace {
+
+constexpr mode_t kOthersBits = 077;
+
+std::string modeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// The lock file of the work folder, made when it is missing; refused unless it is a regular
+// file of the run's own user that nobody else may open. What stands there is looked at before
+// it is opened, since opening a device may act on it.
+int openLockFile(int folder, const std::string& describedAs) {
+  struct stat info;
+  if (::fstatat(folder, kLockFileName, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)) {
+    refuseTheLock(describedAs, "it is not a regular file; remove it");
+  }
+  const int fd = ::openat(folder, kLockFileName,
+                          O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int cause = errno;
+    refuseTheLock(describedAs,
+                  (cause == EACCES ? "the folder may not be written, where it is made (" +
+                                         systemCause(EACCES) + ")"
+                                   : systemCause(static_cast<unsigned long>(cause))));
+  }
+  std::string wrong;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    wrong = "it is not a regular file; remove it";
+  } else if (info.st_uid != ::geteuid()) {
+    wrong = "it belongs to user " + std::to_string(info.st_uid) + ", not to user " +
+            std::to_string(::geteuid()) + " whose rights the run has; remove it";
+  } else if ((info.st_mode & kOthersBits) != 0) {
+    wrong = "users other than its owner may open it (mode " + modeText(info.st_mode) +
+            "); remove it, and the next run makes it anew";
+  }
+  if (!wrong.empty()) {
+    ::close(fd);
+    refuseTheLock(describedAs, wrong);
+  }
+  return fd;
+}
+
+}  // namespace
 
 RunLock::RunLock(int folder, const std::string& describedAs, std::chrono::milliseconds wait,
                  const Waiting& waiting) {
-  // The folder is opened for reading, as flock needs: a handle that only passes through it
-  // cannot hold a lock.
-  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
+  const int fd = openLockFile(folder, describedAs);
   const auto deadline = std::chrono::steady_clock::now() + wait;
   bool told = false;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) {
+    const int cause = errno;
+    if (cause != EWOULDBLOCK && cause != EINTR) {
       ::close(fd);
-      return;
+      refuseTheLock(describedAs,
+                    "it cannot be locked (" + systemCause(static_cast<unsigned long>(cause)) + ")");
     }
-    if (errno == EWOULDBLOCK && !told) {
+    if (cause == EWOULDBLOCK && !told) {
       tellTheWait(waiting, describedAs, wait);
       told = true;
     }

@@ -31,7 +31,7 @@ class RunSequence {
   // Errors are routed here and in the two phases that catch them: the configuration phase turns
   // its first error into the creation of the defaults, the scan phase every error into the end
   // of the log. An error inside either handler, or anywhere else, escapes to run() and is fatal,
-  // as is a refusal that ends the run (a name a run as root must not follow) wherever it comes.
+  // as is a refusal of the run (a RunRefusal, which no phase catches) wherever it comes.
   // (The screen phase draws at fixed places in fixed colours and raises nothing.)
   int run() {
     try {
@@ -44,6 +44,8 @@ class RunSequence {
       return endProgram();
     } catch (const NumberedError& error) {
       return fatalErrorReport(error);
+    } catch (const RunRefusal& refusal) {
+      return fatalErrorReport(refusal.error());
     }
   }
 
@@ -59,7 +61,6 @@ class RunSequence {
       checkConfig(channels_);
       takeConfig();
     } catch (const NumberedError& error) {
-      if (error.endsTheRun()) throw;
       const ConfigShape shape = inspectConfig(channels_);
       createDefaultConfig(channels_, shape);
       notice(replacedConfigNotice(error, shape));

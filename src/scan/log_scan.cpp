@@ -98,10 +98,8 @@ class LogScan {
     startScanState();
     try {
       scanFromTheStart();
-    } catch (const NumberedError& error) {
-      // The scan has no end of its own: reading past the log's end, or any other error, ends it;
-      // a refusal of the log that ends the run goes on to end it.
-      if (error.endsTheRun()) throw;
+    } catch (const NumberedError&) {
+      // The scan has no end of its own: reading past the log's end, or any other error, ends it.
     } catch (const RewrittenBeforeReadingAgain&) {
       rewritten_ = true;
     }
@@ -115,7 +113,6 @@ class LogScan {
     try {
       channels_.openInput(logPath_, channel_);
     } catch (const NumberedError& error) {
-      if (error.endsTheRun()) throw;
       end_.notices.push_back(unreadableNotice(logPath_, error));
       throw;
     }
