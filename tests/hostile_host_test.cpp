@@ -168,6 +168,24 @@ TEST_F(HostileHostTest, AnOutputNameThatIsAFifoOrADeviceIsError75AndLeftAsItIs) 
   }
 }
 
+// The board's lock is no output name: a bulletin given its name, in any spelling, is error 75,
+// and the lock stays the board's, for the next run too.
+TEST_F(HostileHostTest, ABulletinNamedAsTheBoardsLockIsRefused) {
+  const std::string settings = crlf(
+      {"My Board", "C:\\SF\\WORK", "C:\\SF\\WORK", "9600", "BULLET1.BBS", "mosswick.lck", "0"});
+  writeFile(work() / "MOSSWICK.CFG", settings);
+  for (int run = 0; run < 2; ++run) {
+    const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+    EXPECT_EQ(result.status, 75);
+    EXPECT_NE(result.output.find("mosswick: C:\\SF\\WORK\\mosswick.lck: that is the name of the "
+                                 "board's lock, which no run writes over\n"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(readFile(work() / "MOSSWICK.LCK"), "");
+    EXPECT_EQ(config(), settings);
+  }
+}
+
 TEST_F(HostileHostTest, AnInputThatIsNotARegularFileIsTreatedAsOneThatCannotBeOpened) {
   writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
   // A FIFO without a writer, and a node of the zero device, which never ends.

@@ -142,7 +142,7 @@ TEST_F(RunAsRootTest, AWritableFileInAFolderItsUserMayNotWriteNamesTheFolder) {
   auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
   EXPECT_EQ(result.status, 70);
   EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK (" + work().string() +
-                               "): the board's lock MOSSWICK.LCK cannot be taken, as the folder "
+                               "): the board's lock MOSSWICK.LCK cannot be taken: the folder "
                                "may not be written, where it is made (permission denied); no run "
                                "goes on without it, and nothing was touched\n");
   EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
@@ -489,6 +489,23 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
        [this] {
          return (drive.path() / "U").string() + " belongs to user " + std::to_string(kBoardUser);
        }},
+      {"a root-owned board whose settings the board's user may write",
+       [&] {
+         writeFile(work() / "MOSSWICK.CFG", configWith("C:\\SF\\WORK", "C:\\SF\\DISPLAY"));
+         ASSERT_EQ(::chown((work() / "MOSSWICK.CFG").c_str(), kBoardUser, kBoardGroup), 0);
+       },
+       [&] {
+         return (work() / "MOSSWICK.CFG").string() + " may be written by users other than root";
+       }},
+      {"a root-owned board whose work folder lies in a sticky folder where a third user made "
+       "another spelling of it",
+       [&] {
+         std::filesystem::rename(work(), drive.path() / "SF/Work");
+         std::filesystem::create_directory(work());
+         ASSERT_EQ(::chown(work().c_str(), kBoardUser + 9, kBoardGroup + 9), 0);
+         ASSERT_EQ(::chmod((drive.path() / "SF").c_str(), 01777), 0);
+       },
+       [&] { return "has 2 entries that stand for WORK"; }},
       {"a root-owned board whose display folder is a user's",
        [&] {
          writeFile(work() / "MOSSWICK.CFG", configWith("C:\\SF\\WORK", "C:\\SF\\DISPLAY"));
@@ -532,6 +549,63 @@ TEST_F(RunAsRootTest, HostileBoardsAreRefusedAndNothingOfRootsIsReadOrShown) {
   }
 }
 
+// A user the system does not know whose group, of the user's own number, is a group the system
+// names for another purpose (as staff or a journal's readers): the run does not give it that
+// group, and is refused.
+TEST_F(RunAsRootTest, AnUnknownUsersGroupThatTheSystemNamesIsRefused) {
+  std::optional<gid_t> named;
+  ::setgrent();
+  while (const group* entry = ::getgrent()) {
+    if (entry->gr_gid != 0 && ::getpwuid(entry->gr_gid) == nullptr) {
+      named = entry->gr_gid;
+      break;
+    }
+  }
+  ::endgrent();
+  if (!named) GTEST_SKIP() << "no group here whose number no user has";
+  ASSERT_EQ(::chown(drive.path().c_str(), *named, *named), 0);
+  const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 70);
+  EXPECT_NE(result.output.find("is the system's group"), std::string::npos) << result.output;
+  EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.CFG"));
+}
+
+// A lock file that is not the board user's alone is no lock of the board's: it is refused with
+// the reason, and nothing is touched.
+TEST_F(RunAsRootTest, ALockFileThatIsNotTheBoardUsersAloneIsRefused) {
+  const auto lock = work() / "MOSSWICK.LCK";
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, "it is not a regular file"},
+      {[&] { std::filesystem::create_symlink(rootsOwn.path() / "lock", lock); },
+       "it is not a regular file"},
+      {[&] {
+         writeFile(lock, "");
+         ASSERT_EQ(::chmod(lock.c_str(), 0600), 0);
+         ASSERT_EQ(::chown(lock.c_str(), kBoardUser + 9, kBoardGroup + 9), 0);
+       },
+       "it belongs to user " + std::to_string(kBoardUser + 9)},
+      {[&] {
+         writeFile(lock, "");
+         ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+         ASSERT_EQ(::chown(lock.c_str(), kBoardUser, kBoardGroup), 0);
+       },
+       "users other than its owner may open it (mode 0644)"},
+  };
+  for (const auto& [plant, why] : cases) {
+    SCOPED_TRACE(why);
+    std::filesystem::remove(lock);
+    giveDriveToTheBoard();
+    ASSERT_EQ(::chmod(work().c_str(), 01777), 0);
+    plant();
+    const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+    EXPECT_EQ(result.status, 70);
+    EXPECT_NE(result.output.find("the board's lock MOSSWICK.LCK cannot be taken: " + why),
+              std::string::npos)
+        << result.output;
+    EXPECT_FALSE(std::filesystem::exists(work() / "MOSSWICK.CFG"));
+  }
+}
+
 // A link that another user made in a sticky folder of root's (as /tmp) is that user's to change:
 // a drive reached through it is no board of root's.
 TEST_F(RunAsRootTest, ADriveReachedThroughAUsersLinkInAStickyFolderIsRefused) {
@@ -564,7 +638,8 @@ TEST_F(RunAsRootTest, ARootOwnedBoardFollowsRootsOwnLinks) {
 
 // A board user who flips the work folder between a dangling link and its own folder while
 // runs go on never gets a file of root's: each run takes the user's rights at the user's drive,
-// and meets the folder or its absence as the user would.
+// and meets the folder or its absence as the user would; one that found no folder at its start,
+// and so no turn to take, is refused where the folder has come back.
 TEST_F(RunAsRootTest, AWorkFolderFlippedWhileRunsGoOnNeverGetsRootsFiles) {
   const auto folder = drive.path() / "SF/REAL";
   std::filesystem::rename(work(), folder);
@@ -582,7 +657,7 @@ TEST_F(RunAsRootTest, AWorkFolderFlippedWhileRunsGoOnNeverGetsRootsFiles) {
   });
   for (int run = 0; run < 200; ++run) {
     const int status = runProgramOn(drive.path(), "2>/dev/null").status;
-    EXPECT_TRUE(status == 0 || status == 76) << status;
+    EXPECT_TRUE(status == 0 || status == 70 || status == 76) << status;
   }
   flipping = false;
   flipper.join();

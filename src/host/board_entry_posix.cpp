@@ -45,7 +45,8 @@ BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::millis
     }));
   } catch (const NumberedError&) {
     // No board is there to take a turn at: the run meets the missing folder where its rules
-    // route it, with the rights the walk left it.
+    // route it, with the rights the walk left it, and acts nowhere without its turn.
+    WalkRights::enteredNoBoard();
     return;
   }
   if (rights.takenUser()) refuseAnotherUsersBoard(*work, rights);

@@ -31,10 +31,10 @@ struct OpenFolderWalker {
     return openHostFolder(root, rights);
   }
   std::optional<OpenFolder> enter(const OpenFolder& folder, std::string_view name) const {
-    return openFolderIn(folder, entryFor(folder, name), rights);
+    return openFolderIn(folder, entryFor(folder, name, rights), rights);
   }
-  static std::string nameIn(const OpenFolder& folder, std::string_view name) {
-    return entryFor(folder, name);
+  std::string nameIn(const OpenFolder& folder, std::string_view name) const {
+    return entryFor(folder, name, rights);
   }
   // An unmapped drive C: is the emulator's own folder, whose absence says what to set itself.
   static std::string unmappedHint(char) { return ""; }

@@ -1,6 +1,8 @@
 #include "host/host_file_system.h"
 
 #include "host/described_failure.h"
+#include "host/dos_path_components.h"
+#include "host/run_lock.h"
 #include "host/signal_cleanup.h"
 
 namespace mosswick {
@@ -42,6 +44,23 @@ class DescribedOutputFile : public OutputFile {
   std::string hostPath_;
 };
 
+// A file written in the place of the board's lock would leave the runs of the board no turn to
+// take: no output takes the lock file's name.
+void refuseTheLockFileName(std::string_view dosPath) {
+  const std::vector<std::string_view> names = componentsOf(dosPath);
+  if (names.empty()) return;
+  const std::string_view last = names.back();
+  const std::string_view lock = kLockFileName;
+  if (last.size() != lock.size()) return;
+  for (size_t i = 0; i < last.size(); ++i) {
+    if (upperAscii(last[i]) != lock[i]) return;
+  }
+  describingFailures(dosPath, "", [] {
+    raiseError(kPathFileAccessError, Operation::kOpenOutput,
+               "that is the name of the board's lock, which no run writes over");
+  });
+}
+
 }  // namespace
 
 HostFileSystem::HostFileSystem(EnvironmentLookup environment)
@@ -57,6 +76,7 @@ std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
 
 std::unique_ptr<OutputFile> HostFileSystem::openOutput(std::string_view dosPath,
                                                        std::string_view keepReplacedAs) {
+  refuseTheLockFileName(dosPath);
   std::string path;
   std::unique_ptr<OutputFile> file = openHostOutput(dosPath, keepReplacedAs, environment_, path);
   return std::make_unique<DescribedOutputFile>(std::move(file), dosPath, std::move(path));

@@ -82,17 +82,19 @@ class HostInputFile : public InputFile {
 // Only a regular file is read: a FIFO would wait in open for a writer and a device may never
 // end. The test comes before the open, because opening some devices acts on them, and again
 // after it, on what was opened.
-std::unique_ptr<InputFile> openRegularFile(int folder, const std::string& name) {
+std::unique_ptr<InputFile> openRegularFile(int folder, const std::string& name,
+                                           const WalkRights& rights, const std::string& where) {
   struct stat info;
   if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) raiseOpenInputError(errno);
   if (!S_ISREG(info.st_mode)) raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
   const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) raiseOpenInputError(errno);
+  auto file = std::make_unique<HostInputFile>(fd);
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
     raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
   }
-  return std::make_unique<HostInputFile>(fd);
+  rights.read(fd, where);
+  return file;
 }
 
 }  // namespace
@@ -108,7 +110,8 @@ std::unique_ptr<InputFile> openHostInput(std::string_view dosPath,
     std::optional<FolderEntry> entry = followLinks(std::move(place.folder), place.name, rights);
     if (!entry) raiseOpenInputError(ENOENT);
     rights.actIn(entry->folder.fd(), entry->folder.reachedAs(), Operation::kOpenInput);
-    return openRegularFile(entry->folder.fd(), entry->name);
+    return openRegularFile(entry->folder.fd(), entry->name, rights,
+                           pathInFolder(entry->folder.reachedAs(), entry->name));
   });
 }
 

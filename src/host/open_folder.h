@@ -51,8 +51,9 @@ std::optional<OpenFolder> openFolderIn(const OpenFolder& folder, std::string_vie
                                        WalkRights& rights);
 
 // The entry of the folder that stands for a DOS name: the name exactly when it exists, else
-// the entry that matches it ignoring ASCII case (the first in byte order), else as written.
-std::string entryFor(const OpenFolder& folder, std::string_view name);
+// the entry that matches it ignoring ASCII case (the first in byte order), else as written;
+// every entry that matches it counts with `rights`.
+std::string entryFor(const OpenFolder& folder, std::string_view name, const WalkRights& rights);
 
 // An entry that is no link: the folder it is in and its name there.
 struct FolderEntry {

@@ -201,19 +201,27 @@ std::optional<OpenFolder> openFolderIn(const OpenFolder& folder, std::string_vie
                         pathInFolder(folder.path(), name), rights);
 }
 
-std::string entryFor(const OpenFolder& folder, std::string_view name) {
+std::string entryFor(const OpenFolder& folder, std::string_view name, const WalkRights& rights) {
   std::string exact(name);
-  if (hasEntry(folder, exact)) return exact;
+  const bool exactThere = hasEntry(folder, exact);
+  // Where others may make names, a run as root looks at every spelling, not the exact one only.
+  struct stat info;
+  const bool othersMayMakeNames =
+      rights.isRoot() && ::fstat(folder.fd(), &info) == 0 && WalkRights::othersMayWrite(info);
+  if (exactThere && !othersMayMakeNames) return exact;
   DIR* listing = listingOf(folder.fd());
   if (listing == nullptr) return exact;
   std::optional<std::string> best;
+  int matching = 0;
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view candidate = entry->d_name;
-    if (equalIgnoringCase(candidate, name) && (!best || candidate < *best)) {
-      best = std::string(candidate);
-    }
+    if (!equalIgnoringCase(candidate, name)) continue;
+    ++matching;
+    if (!best || candidate < *best) best = std::string(candidate);
   }
   ::closedir(listing);
+  if (othersMayMakeNames) rights.choose(info, matching, folder.reachedAs(), name);
+  if (exactThere) return exact;
   return best ? *best : exact;
 }
 

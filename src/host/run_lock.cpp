@@ -20,7 +20,7 @@ void refuseTheWait(const std::string& describedAs, std::chrono::milliseconds wai
 
 void refuseTheLock(const std::string& describedAs, const std::string& why) {
   refuseTheRun(kPermissionDenied, Operation::kOpenInput,
-               describedAs + ": the board's lock " + kLockFileName + " cannot be taken, as " + why +
+               describedAs + ": the board's lock " + kLockFileName + " cannot be taken: " + why +
                    "; no run goes on without it, and nothing was touched");
 }
 

@@ -22,33 +22,49 @@ std::string modeText(mode_t mode) {
   return text;
 }
 
+// Why the lock file may not be the board's lock: anything but a regular file of the run's own
+// user that nobody else may open; empty when it may.
+std::string whatIsWrongWith(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return "it is not a regular file; remove it";
+  if (info.st_uid != ::geteuid()) {
+    return "it belongs to user " + std::to_string(info.st_uid) + ", not to user " +
+           std::to_string(::geteuid()) + " whose rights the run has; remove it";
+  }
+  if ((info.st_mode & kOthersBits) != 0) {
+    return "users other than its owner may open it (mode " + modeText(info.st_mode) +
+           "); remove it, and the next run makes it anew";
+  }
+  return "";
+}
+
+std::string causeOf(int error) {
+  return systemCause(static_cast<unsigned long>(error));
+}
+
 // The lock file of the work folder, made when it is missing; refused unless it is a regular
 // file of the run's own user that nobody else may open. What stands there is looked at before
 // it is opened, since opening a device may act on it.
 int openLockFile(int folder, const std::string& describedAs) {
   struct stat info;
   if (::fstatat(folder, kLockFileName, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)) {
-    refuseTheLock(describedAs, "it is not a regular file; remove it");
+    refuseTheLock(describedAs, whatIsWrongWith(info));
   }
   const int fd = ::openat(folder, kLockFileName,
                           O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) {
     const int cause = errno;
+    if (::fstatat(folder, kLockFileName, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      const std::string wrong = whatIsWrongWith(info);
+      refuseTheLock(describedAs,
+                    wrong.empty() ? "it cannot be opened (" + causeOf(cause) + ")" : wrong);
+    }
     refuseTheLock(describedAs,
-                  (cause == EACCES ? "the folder may not be written, where it is made (" +
-                                         systemCause(EACCES) + ")"
-                                   : systemCause(static_cast<unsigned long>(cause))));
+                  cause == EACCES || cause == EPERM
+                      ? "the folder may not be written, where it is made (" + causeOf(cause) + ")"
+                      : causeOf(cause));
   }
-  std::string wrong;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    wrong = "it is not a regular file; remove it";
-  } else if (info.st_uid != ::geteuid()) {
-    wrong = "it belongs to user " + std::to_string(info.st_uid) + ", not to user " +
-            std::to_string(::geteuid()) + " whose rights the run has; remove it";
-  } else if ((info.st_mode & kOthersBits) != 0) {
-    wrong = "users other than its owner may open it (mode " + modeText(info.st_mode) +
-            "); remove it, and the next run makes it anew";
-  }
+  const std::string wrong =
+      ::fstat(fd, &info) == 0 ? whatIsWrongWith(info) : "it cannot be looked at";
   if (!wrong.empty()) {
     ::close(fd);
     refuseTheLock(describedAs, wrong);
@@ -67,8 +83,7 @@ RunLock::RunLock(int folder, const std::string& describedAs, std::chrono::millis
     const int cause = errno;
     if (cause != EWOULDBLOCK && cause != EINTR) {
       ::close(fd);
-      refuseTheLock(describedAs,
-                    "it cannot be locked (" + systemCause(static_cast<unsigned long>(cause)) + ")");
+      refuseTheLock(describedAs, "it cannot be locked (" + causeOf(cause) + ")");
     }
     if (cause == EWOULDBLOCK && !told) {
       tellTheWait(waiting, describedAs, wait);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/error.h"
 
@@ -20,7 +21,9 @@ namespace mosswick {
 //    name leads it only where its user could go anyway.
 // 2. A run as root walks as root while every folder and link it meets is root's alone: root's,
 //    in folders that nobody else may write (not group- or other-writable, or sticky with the
-//    entry itself root's).
+//    entry itself root's). In a sticky folder that others may write, the entry that stands for
+//    a DOS name must be the only one that matches it ignoring case: another user's entry spelt
+//    otherwise could stand in for the board's (70).
 // 3. A folder on the way that several users may change (group- or other-writable, not sticky)
 //    refuses the run as root: 70, "… may be written by users other than its owner".
 // 4. At the first folder or link another user controls, the walk that enters the board takes
@@ -31,9 +34,13 @@ namespace mosswick {
 // 5. Any later walk of a run that kept root (a board whose whole way is root's alone) refuses
 //    such a folder or link: 70, "… belongs to user N".
 // 6. A run that kept root opens, makes, renames or removes a name only in a folder that nobody
-//    but root may write, sticky or not: 70 otherwise.
+//    but root may write, sticky or not, and reads only files that root alone may write (the
+//    settings say where it writes): 70 otherwise.
 // 7. A name that is missing is missing, for root as for every user: 53 or 76, as the walk
 //    meets it. 70 never stands for a missing name.
+// 8. A run that found no work folder when it entered its board holds no turn: a name it comes
+//    to open or make later, in a folder that has appeared since, refuses the run (70), so that
+//    no run acts on its board without its turn.
 //
 // The board entry checks one thing more when its walk ends: the work folder belongs to the user
 // whose identity the walk took (70 otherwise, naming both users).
@@ -51,8 +58,17 @@ class WalkRights {
   // own rights goes on past it.
   void meetUnknown(const std::string& why);
   // The folder where a name is opened, made, renamed or removed, with the operation that does
-  // it: 6.
+  // it: 6 and 8.
   void actIn(int folder, const std::string& where, Operation operation) const;
+  // A file opened for reading at `where`: 6.
+  void read(int file, const std::string& where) const;
+  // How many entries of the folder at `where` stand for the DOS name: 2.
+  void choose(const struct stat& folder, int matching, const std::string& where,
+              std::string_view name) const;
+  // Whether the folder is one that users other than its owner may write, sticky or not.
+  static bool othersMayWrite(const struct stat& folder);
+  // A run that entered no board, because its work folder was not there: 8.
+  static void enteredNoBoard();
 
   // Whether the walk goes on with root's rights.
   bool isRoot() const { return mode_ != Mode::kOwnRights; }

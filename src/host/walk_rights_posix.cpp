@@ -19,6 +19,9 @@ constexpr const char* kEnteringRule =
     "a run as root follows only names that root or one user alone can change, and ";
 constexpr const char* kStopped = "; the run stopped there";
 
+// Set once, by the board entry of a run that found no work folder: 8.
+bool noBoardEntered = false;
+
 bool othersMayChangeItsNames(const struct stat& folder) {
   return S_ISDIR(folder.st_mode) && (folder.st_mode & kGroupOrOthersWrite) != 0 &&
          (folder.st_mode & S_ISVTX) == 0;
@@ -57,6 +60,16 @@ void takeIdentity(const struct stat& met, const std::string& where) {
                  std::to_string(group) +
                  "; give the user an entry in the system's users, or the folder group " +
                  std::to_string(user));
+    }
+    // A group the system names is some other purpose's, whatever its number.
+    const struct group* named = ::getgrgid(group);
+    if (named != nullptr) {
+      refuse(Operation::kOpenInput,
+             where + ": its owner, user " + std::to_string(user) +
+                 ", is not known to the system, and its group " + std::to_string(group) +
+                 " is the system's group " + named->gr_name +
+                 ", which is no group of that user's by its number alone; give the user an "
+                 "entry in the system's users");
     }
     if (::setgroups(0, nullptr) != 0) cannotTake(user, where, "supplementary groups");
   }
@@ -105,12 +118,48 @@ void WalkRights::meetUnknown(const std::string& why) {
 }
 
 void WalkRights::actIn(int folder, const std::string& where, Operation operation) const {
+  if (noBoardEntered) {
+    refuse(operation, where +
+                          " has appeared while the run went on without its turn, which it could "
+                          "not take at its start: no work folder was there" +
+                          kStopped);
+  }
   if (mode_ == Mode::kOwnRights) return;
   struct stat info;
   if (::fstat(folder, &info) == 0 && (info.st_mode & kGroupOrOthersWrite) == 0) return;
   refuse(operation,
          "a run as root opens names only in folders that nobody but root can change, and " + where +
              " may be written by users other than root" + kStopped);
+}
+
+void WalkRights::read(int file, const std::string& where) const {
+  if (mode_ == Mode::kOwnRights) return;
+  struct stat info;
+  if (::fstat(file, &info) == 0 && info.st_uid == kRoot &&
+      (info.st_mode & kGroupOrOthersWrite) == 0) {
+    return;
+  }
+  refuse(Operation::kOpenInput,
+         "a run as root reads only files that nobody but root can change, and " + where +
+             " may be written by users other than root" + kStopped);
+}
+
+void WalkRights::choose(const struct stat& folder, int matching, const std::string& where,
+                        std::string_view name) const {
+  if (mode_ == Mode::kOwnRights || matching < 2 || !othersMayWrite(folder)) return;
+  refuse(Operation::kOpenInput,
+         std::string(mode_ == Mode::kRootAlone ? kRootAloneRule : kEnteringRule) + where +
+             ", which users other than its owner may write, has " + std::to_string(matching) +
+             " entries that stand for " + std::string(name) +
+             ", spelt in other cases, and any of them may be another user's" + kStopped);
+}
+
+bool WalkRights::othersMayWrite(const struct stat& folder) {
+  return (folder.st_mode & kGroupOrOthersWrite) != 0;
+}
+
+void WalkRights::enteredNoBoard() {
+  noBoardEntered = true;
 }
 
 std::string userName(uid_t user) {
