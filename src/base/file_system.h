@@ -7,6 +7,13 @@
 
 namespace mosswick {
 
+// A file as a run read it: the file system's mark of which file it was (empty where none was
+// there) and every byte it held.
+struct FileAsRead {
+  std::string identity;
+  std::string bytes;
+};
+
 // A file opened for reading; read errors are raised as numbered errors.
 class InputFile {
  public:
@@ -17,6 +24,9 @@ class InputFile {
   // again, shorter or longer), not only appended to: what was read may then be of no state the
   // file ever had.
   virtual bool rewrittenWhileRead() = 0;
+  // The file system's mark of the file opened: the same for as long as it is that file (on the
+  // host its device and index there), another for a file saved in its place.
+  virtual std::string identity() const = 0;
 };
 
 // A file being written in the place of its target; the target changes only at commit,
@@ -28,6 +38,13 @@ class OutputFile {
   virtual void write(const char* src, size_t n) = 0;
   // Puts what was written in the place of the target.
   virtual void commit() = 0;
+  // Puts what was written in the place of the target where the target is still the file as
+  // read (that file, holding those bytes; no file, where none was read), and gives true; the
+  // file read goes to the backup's name, where one was given. Where another file stands there
+  // by then (a save of the sysop's while the run went on, by a rename or in place), that file
+  // is left as it is, what was written is dropped, and it gives false: no file the run did not
+  // read is removed.
+  virtual bool commitInPlaceOf(const FileAsRead& read) = 0;
 };
 
 // The files of the DOS drives, addressed by DOS paths; refusals are raised as numbered errors.
@@ -39,8 +56,9 @@ class FileSystem {
   virtual std::unique_ptr<InputFile> openInput(std::string_view dosPath) = 0;
   // Opens a file to create or replace (kPathFileAccessError, kPathNotFound and the rest of the
   // error table). When keepReplacedAs is not empty, the file that stands at dosPath is moved to
-  // that path at commit, as it is, and the new one takes its place as a new file; an empty file
-  // is not worth keeping and is just replaced, what stood at keepReplacedAs staying as it was.
+  // that path at commit, as it is, and the new one takes its place as a new file; at a plain
+  // commit an empty file is not worth keeping and is just replaced, what stood at keepReplacedAs
+  // staying as it was.
   virtual std::unique_ptr<OutputFile> openOutput(std::string_view dosPath,
                                                  std::string_view keepReplacedAs) = 0;
   std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) {

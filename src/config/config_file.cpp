@@ -1,17 +1,18 @@
 #include "config/config_file.h"
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
 #include "base/error.h"
+#include "base/item_reader.h"
+#include "base/memory_source.h"
 #include "base/number_text.h"
 #include "base/numeric_value.h"
 
 namespace mosswick {
 namespace {
-
-constexpr int kReadChannel = 1;
-constexpr int kWriteChannel = 2;
-// A file of settings is a few hundred bytes: its first block tells what it is, and whether the
-// sysop changed it.
-constexpr size_t kBytesLookedAt = 65536;
 
 constexpr const char* kDefaultsFile[] = {
     "Quillfen 808",
@@ -31,14 +32,6 @@ constexpr const char* kDefaultsFile[] = {
     "",
     "MOSSWICK.CFG will be stored in the C:\\SF\\WORK directory",
 };
-
-// A text value as the next run reads it back the same: one that holds a comma came from
-// double quotes (a comma ends a value otherwise, and a quoted value holds no quote), and goes
-// back in them, so that the comma does not split it and move every later value down a line.
-std::string asItReadsBack(const Text& value) {
-  if (value.find(',') == std::string::npos) return std::string(value);
-  return "\"" + std::string(value) + "\"";
-}
 
 // Whether a number value holds text beyond the forms of a number ("fast", "96OO"): it reads as
 // far as it is a number, which the sysop may not have meant. The forms: digits with a sign, a
@@ -63,113 +56,200 @@ std::optional<std::string> numberValueNote(const Text& text, int line, const cha
          ", reads \"" + std::string(text) + "\" as" + std::string(numberText(numericValue(text)));
 }
 
-}  // namespace
+// Every value a settings file holds, read in turn as the run reads them (numbers as the text
+// of their items), with where each item began and ended in the bytes; fewer than seven where
+// one raises.
+struct ValueRead {
+  Text text;
+  size_t start;
+  size_t end;
+};
 
-std::vector<std::string> configNumberNotes(ChannelTable& channels) {
-  std::vector<std::string> notes;
-  channels.closeAll();
+constexpr bool kIsNumber[kConfigValues] = {false, false, false, true, false, false, true};
+constexpr const char* kMeaning[kConfigValues] = {
+    "the board's name",  "the work directory",        "the display directory",
+    "the sysop's speed", "the plain bulletin's name", "the colour bulletin's name",
+    "the resume number"};
+
+std::vector<ValueRead> valuesOf(const std::string& bytes) {
+  MemorySource source(bytes, std::max<size_t>(bytes.size(), 1));
+  const auto offset = [&] {
+    return source.ended() ? bytes.size()
+                          : static_cast<size_t>(source.cursor() - source.blockStart());
+  };
+  std::vector<ValueRead> values;
   try {
-    channels.openInput(kConfigPath, kReadChannel);
-    for (int line = 1; line <= 3; ++line) channels.readTextItem(kReadChannel);
-    const Text speed = channels.readNumberItemText(kReadChannel);
-    for (int line = 5; line <= 6; ++line) channels.readTextItem(kReadChannel);
-    const Text resume = channels.readNumberItemText(kReadChannel);
-    for (const auto& note : {numberValueNote(speed, 4, "the sysop's speed"),
-                             numberValueNote(resume, 7, "the resume number")}) {
-      if (note) notes.push_back(*note);
-    }
-  } catch (const NumberedError&) {
-    // It was read a moment ago; what cannot be read again now has nothing to note.
-  }
-  channels.closeAll();
-  return notes;
-}
-
-void checkConfig(ChannelTable& channels) {
-  channels.openInput(kConfigPath, kReadChannel);
-  channels.readTextItem(kReadChannel);
-  channels.closeAll();
-}
-
-BulletinConfig readConfig(ChannelTable& channels) {
-  channels.openInput(kConfigPath, kReadChannel);
-  BulletinConfig config;
-  config.bbsName = channels.readTextItem(kReadChannel);
-  config.workDirectory = channels.readTextItem(kReadChannel);
-  config.displayDirectory = channels.readTextItem(kReadChannel);
-  config.sysopSpeed = channels.readNumberItem(kReadChannel);
-  config.plainBulletinName = channels.readTextItem(kReadChannel);
-  config.colourBulletinName = channels.readTextItem(kReadChannel);
-  config.resumeNumber = channels.readNumberItem(kReadChannel);
-  channels.closeAll();
-  return config;
-}
-
-ConfigShape inspectConfig(ChannelTable& channels) {
-  ConfigShape shape;
-  // The reading that failed may have left the file open.
-  channels.closeAll();
-  try {
-    channels.openInput(kConfigPath, kReadChannel);
-    for (const bool number : {false, false, false, true, false, false, true}) {
-      if (number) {
-        channels.readNumberItem(kReadChannel);
-      } else {
-        channels.readTextItem(kReadChannel);
-      }
-      ++shape.valuesHeld;
+    for (const bool number : kIsNumber) {
+      const size_t start = offset();
+      Text text = number ? readNumberItemText(source) : readTextItem(source);
+      // A number beyond the single range raises here, as it does where the run reads it.
+      if (number) numericValue(text);
+      values.push_back(ValueRead{std::move(text), start, offset()});
     }
   } catch (const NumberedError&) {
     // The value that raised is not held.
   }
-  // A file that cannot be read has no line ends to tell.
-  if (const std::optional<std::string> start = configSnapshot(channels)) {
-    const size_t firstLineEnd = start->find_first_of("\r\n");
-    shape.lineFeedsOnly = firstLineEnd != std::string::npos && (*start)[firstLineEnd] == '\n' &&
-                          start->find('\r') == std::string::npos;
-    // Blanks, line ends and the NULs of a file a power cut left are no settings to keep.
-    shape.empty = start->find_first_not_of(std::string(" \t\r\n\0", 5)) == std::string::npos;
+  return values;
+}
+
+// The first value whose item a comma ended, where it moved the next one onto its line.
+std::optional<size_t> firstMovedValue(const std::string& bytes,
+                                      const std::vector<ValueRead>& values) {
+  for (size_t i = 0; i + 1 < values.size(); ++i) {
+    if (values[i].end > 0 && bytes[values[i].end - 1] == ',') return i;
   }
+  return std::nullopt;
+}
+
+// The number of the line that holds the byte at `at`, and that line's text.
+std::pair<int, std::string> lineAt(const std::string& bytes, size_t at) {
+  int line = 1;
+  size_t start = 0;
+  for (size_t i = 0; i < at && i < bytes.size(); ++i) {
+    const bool ends = bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'));
+    if (ends) ++line;
+    if (bytes[i] == '\r' || bytes[i] == '\n') start = i + 1;
+  }
+  const size_t end = bytes.find_first_of("\r\n", start);
+  return {line, bytes.substr(start, end == std::string::npos ? std::string::npos : end - start)};
+}
+
+// A value as the notice shows it: a number as it reads, a text in backquotes.
+std::string shownValue(size_t index, const Text& text) {
+  if (!kIsNumber[index]) return "`" + std::string(text) + "`";
+  std::string number(numberText(numericValue(text)));
+  if (!number.empty() && number.front() == ' ') number.erase(0, 1);
+  return number;
+}
+
+std::optional<std::string> movedValuesNote(const std::string& bytes,
+                                           const std::vector<ValueRead>& values) {
+  const std::optional<size_t> moved = firstMovedValue(bytes, values);
+  if (!moved) return std::nullopt;
+  const size_t i = *moved;
+  const auto [line, text] = lineAt(bytes, values[i].start);
+  return std::string(kConfigPath) + ": line " + std::to_string(line) + " `" + text +
+         "` was read as " + shownValue(i, values[i].text) + " and, for " + kMeaning[i + 1] + ", " +
+         shownValue(i + 1, values[i + 1].text) +
+         "; every later value moved down a line, and the rewrite keeps the file as it was as " +
+         kConfigBackupPath + "; put a value that holds a comma in double quotes";
+}
+
+// Whether the bytes hold no settings at all: nothing but blanks, line ends, NULs, end-of-file
+// marks, form feeds, vertical tabs and UTF-8 byte order marks, as an editor, a crash or a power
+// cut may leave. Any other byte anywhere is the sysop's.
+bool holdsNoSettings(const std::string& bytes) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  constexpr std::string_view kNothing(" \t\r\n\0\x1A\f\v", 8);
+  for (size_t i = 0; i < bytes.size();) {
+    if (std::string_view(bytes).substr(i, kByteOrderMark.size()) == kByteOrderMark) {
+      i += kByteOrderMark.size();
+    } else if (kNothing.find(bytes[i]) != std::string_view::npos) {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A text value as the next run reads it back the same: bare where reading that line back gives
+// the value, else in double quotes (a comma, a line end, blanks at either end), where those read
+// back; a value that neither form gives back is written bare, as read.
+std::string asItReadsBack(const Text& value) {
+  const auto readsBack = [&](const std::string& line) {
+    const std::string bytes = line + "\r\n";
+    MemorySource source(bytes, bytes.size());
+    try {
+      return readTextItem(source) == value;
+    } catch (const NumberedError&) {
+      return false;
+    }
+  };
+  const std::string bare(value);
+  if (readsBack(bare)) return bare;
+  const std::string quoted = "\"" + bare + "\"";
+  return readsBack(quoted) ? quoted : bare;
+}
+
+std::unique_ptr<OutputFile> writtenFile(FileSystem& fileSystem, std::string_view keepReplacedAs,
+                                        const std::vector<std::string>& lines) {
+  std::unique_ptr<OutputFile> file = fileSystem.openOutput(kConfigPath, keepReplacedAs);
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  file->write(bytes.data(), bytes.size());
+  return file;
+}
+
+}  // namespace
+
+FileAsRead readConfigFile(FileSystem& fileSystem) {
+  const std::unique_ptr<InputFile> file = fileSystem.openInput(kConfigPath);
+  FileAsRead read{file->identity(), {}};
+  char block[4096];
+  for (size_t got; (got = file->read(block, sizeof block)) > 0;) read.bytes.append(block, got);
+  return read;
+}
+
+BulletinConfig readConfig(const std::string& bytes) {
+  MemorySource source(bytes, std::max<size_t>(bytes.size(), 1));
+  BulletinConfig config;
+  config.bbsName = readTextItem(source);
+  config.workDirectory = readTextItem(source);
+  config.displayDirectory = readTextItem(source);
+  config.sysopSpeed = readNumberItem(source);
+  config.plainBulletinName = readTextItem(source);
+  config.colourBulletinName = readTextItem(source);
+  config.resumeNumber = readNumberItem(source);
+  return config;
+}
+
+std::vector<std::string> configNotes(const std::string& bytes) {
+  const std::vector<ValueRead> values = valuesOf(bytes);
+  std::vector<std::string> notes;
+  for (const size_t i : {size_t{3}, size_t{6}}) {
+    if (i >= values.size()) continue;
+    if (auto note = numberValueNote(values[i].text, static_cast<int>(i) + 1, kMeaning[i])) {
+      notes.push_back(*note);
+    }
+  }
+  if (auto note = movedValuesNote(bytes, values)) notes.push_back(*note);
+  return notes;
+}
+
+bool valuesMovedDown(const std::string& bytes) {
+  return firstMovedValue(bytes, valuesOf(bytes)).has_value();
+}
+
+ConfigShape inspectConfig(const std::string& bytes) {
+  ConfigShape shape;
+  shape.valuesHeld = static_cast<int>(valuesOf(bytes).size());
+  const size_t firstLineEnd = bytes.find_first_of("\r\n");
+  shape.lineFeedsOnly = firstLineEnd != std::string::npos && bytes[firstLineEnd] == '\n' &&
+                        bytes.find('\r') == std::string::npos;
+  shape.empty = holdsNoSettings(bytes);
   return shape;
 }
 
-void createDefaultConfig(ChannelTable& channels, const ConfigShape& replaced) {
-  if (replaced.empty) {
-    channels.openOutput(kConfigPath, kWriteChannel);
-  } else {
-    channels.openOutput(kConfigPath, kWriteChannel, kConfigBackupPath);
+bool createDefaultConfig(FileSystem& fileSystem, const std::optional<FileAsRead>& replaced,
+                         const ConfigShape& shape) {
+  const std::vector<std::string> lines(std::begin(kDefaultsFile), std::end(kDefaultsFile));
+  const std::unique_ptr<OutputFile> file =
+      writtenFile(fileSystem, shape.empty ? "" : kConfigBackupPath, lines);
+  if (!replaced) {
+    file->commit();
+    return true;
   }
-  for (const char* line : kDefaultsFile) channels.writeLine(kWriteChannel, line);
-  channels.closeAll();
+  return file->commitInPlaceOf(*replaced);
 }
 
-std::optional<std::string> configSnapshot(ChannelTable& channels) {
-  channels.closeAll();
-  std::string bytes;
-  try {
-    channels.openInput(kConfigPath, kReadChannel);
-    ByteSource& source = channels.input(kReadChannel);
-    for (int c = source.next(); c != ByteSource::kEnd && bytes.size() < kBytesLookedAt;
-         c = source.next()) {
-      bytes.push_back(static_cast<char>(c));
-    }
-  } catch (const NumberedError&) {
-    channels.closeAll();
-    return std::nullopt;
-  }
-  channels.closeAll();
-  return bytes;
-}
-
-void rewriteConfig(ChannelTable& channels, const BulletinConfig& config, Single nextResumeNumber) {
-  channels.openOutput(kConfigPath, kWriteChannel);
-  channels.writeLine(kWriteChannel, asItReadsBack(config.bbsName));
-  channels.writeLine(kWriteChannel, asItReadsBack(config.workDirectory));
-  channels.writeLine(kWriteChannel, asItReadsBack(config.displayDirectory));
-  channels.writeNumberLine(kWriteChannel, config.sysopSpeed);
-  channels.writeLine(kWriteChannel, asItReadsBack(config.plainBulletinName));
-  channels.writeLine(kWriteChannel, asItReadsBack(config.colourBulletinName));
-  channels.writeNumberLine(kWriteChannel, nextResumeNumber);
+std::unique_ptr<OutputFile> rewriteConfig(FileSystem& fileSystem, const BulletinConfig& config,
+                                          Single nextResumeNumber, bool keepTheFileRead) {
+  return writtenFile(fileSystem, keepTheFileRead ? kConfigBackupPath : "",
+                     {asItReadsBack(config.bbsName), asItReadsBack(config.workDirectory),
+                      asItReadsBack(config.displayDirectory), printedNumber(config.sysopSpeed),
+                      asItReadsBack(config.plainBulletinName),
+                      asItReadsBack(config.colourBulletinName), printedNumber(nextResumeNumber)});
 }
 
 }  // namespace mosswick

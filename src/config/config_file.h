@@ -1,30 +1,39 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "base/channel_table.h"
+#include "base/file_system.h"
 #include "config/bulletin_config.h"
 
 namespace mosswick {
 
 // The fixed place of the configuration file, whatever the current directory or its contents.
 inline constexpr const char* kConfigPath = "C:\\SF\\WORK\\MOSSWICK.CFG";
-// The directory of the configuration file; runs of one board take turns by locking it.
+// The directory of the configuration file, which holds the board's lock.
 inline constexpr const char* kConfigDirectory = "C:\\SF\\WORK";
 // Where a configuration replaced by the defaults is kept.
 inline constexpr const char* kConfigBackupPath = "C:\\SF\\WORK\\MOSSWICK.BAK";
 
-// Notes for the sysop on the number values of the file just read (the speed, the resume
-// number) that hold text beyond a number, each saying what it read: the value stays as read.
-std::vector<std::string> configNumberNotes(ChannelTable& channels);
+// The configuration file as it stands, read once, whole: every value the run takes comes from
+// these bytes, and whatever replaces the file later replaces it only where it is still this one.
+// Raises the error of a file that cannot be opened or read.
+FileAsRead readConfigFile(FileSystem& fileSystem);
 
-// Opens the file and reads its first value, so that a missing or empty file fails here.
-void checkConfig(ChannelTable& channels);
+// The seven values of the bytes read; fewer values, or a number beyond the single range, raise
+// an error.
+BulletinConfig readConfig(const std::string& bytes);
 
-// Reads the seven values; fewer values, or a number beyond the single range, raise an error.
-BulletinConfig readConfig(ChannelTable& channels);
+// Notes for the sysop on the values read: the number values (the speed, the resume number) that
+// hold text beyond a number, each saying what it read, and a line that held more than one value
+// (an unquoted comma), which moves every later value down a line. The values stay as read.
+std::vector<std::string> configNotes(const std::string& bytes);
+
+// Whether a value line of the bytes held more than one value: then the sysop's file is kept as
+// the backup when the rewrite replaces it.
+bool valuesMovedDown(const std::string& bytes);
 
 // What a configuration that could not be taken holds: how many of the seven values read in
 // turn, and whether its lines end in a line feed alone, as an editor of another system writes
@@ -32,26 +41,26 @@ BulletinConfig readConfig(ChannelTable& channels);
 struct ConfigShape {
   int valuesHeld = 0;
   bool lineFeedsOnly = false;
-  // Read and found to hold nothing before its end but blanks, line ends and NULs (or no byte,
-  // or an end-of-file mark first): nothing worth keeping as the backup.
+  // Read, and holding no settings: nothing but blanks, line ends, NULs, end-of-file marks, form
+  // feeds, vertical tabs and a UTF-8 byte order mark (or no byte): nothing worth keeping as the
+  // backup.
   bool empty = false;
 };
 inline constexpr int kConfigValues = 7;
-ConfigShape inspectConfig(ChannelTable& channels);
+ConfigShape inspectConfig(const std::string& bytes);
 
-// Writes the sixteen lines of the defaults file as a new file; the file it replaces, whatever it
-// holds and whether or not it could be read, is kept as the backup, unless it holds nothing
-// before its end but blanks and line ends (or NULs, as a power cut leaves, or an end-of-file
-// mark alone, as DOS editors leave): then an older backup, the last copy of real settings,
-// stays as it was.
-void createDefaultConfig(ChannelTable& channels, const ConfigShape& replaced);
+// Writes the sixteen lines of the defaults file in the place of the file as read (nothing where
+// it could not be read); that file is kept as the backup unless it holds no settings (then an
+// older backup, the last copy of real settings, stays as it was). False where the sysop saved
+// another file there meanwhile, which is then left as it is.
+bool createDefaultConfig(FileSystem& fileSystem, const std::optional<FileAsRead>& replaced,
+                         const ConfigShape& shape);
 
-// The bytes of the configuration file as they stand (its first 64 KiB, up to its end-of-file
-// mark), to tell what a file that could not be taken holds, and at the rewrite whether the
-// sysop saved another while the run went on; nothing when it cannot be read.
-std::optional<std::string> configSnapshot(ChannelTable& channels);
-
-// Writes the seven value lines with the next resume number; the file stays open until the end.
-void rewriteConfig(ChannelTable& channels, const BulletinConfig& config, Single nextResumeNumber);
+// Writes the seven value lines with the next resume number, each text value so that the next
+// run reads it back the same, into a new file that the caller puts in the place of the file as
+// read (OutputFile::commitInPlaceOf) at the run's end; with `keepTheFileRead`, the file read
+// becomes the backup then.
+std::unique_ptr<OutputFile> rewriteConfig(FileSystem& fileSystem, const BulletinConfig& config,
+                                          Single nextResumeNumber, bool keepTheFileRead);
 
 }  // namespace mosswick

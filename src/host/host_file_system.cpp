@@ -18,6 +18,7 @@ class DescribedInputFile : public InputFile {
     return describingFailures(dosPath_, hostPath_, [&] { return file_->read(dst, capacity); });
   }
   bool rewrittenWhileRead() override { return file_->rewrittenWhileRead(); }
+  std::string identity() const override { return file_->identity(); }
 
  private:
   std::unique_ptr<InputFile> file_;
@@ -36,6 +37,9 @@ class DescribedOutputFile : public OutputFile {
   }
   void commit() override {
     describingFailures(dosPath_, hostPath_, [&] { file_->commit(); });
+  }
+  bool commitInPlaceOf(const FileAsRead& read) override {
+    return describingFailures(dosPath_, hostPath_, [&] { return file_->commitInPlaceOf(read); });
   }
 
  private:

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/read_witness.h"
 #include "host/described_failure.h"
+#include "host/file_identity.h"
 #include "host/host_file_system.h"
 #include "host/replacement_file.h"
 #include "host/rewrite_settling.h"
@@ -68,6 +69,8 @@ class HostInputFile : public InputFile {
     if (rewritten) waitForTheWritingToEnd([this] { return size(); });
     return rewritten;
   }
+
+  std::string identity() const override { return identityOf(fd_); }
 
  private:
   std::uint64_t size() const {
@@ -136,10 +139,11 @@ std::unique_ptr<OutputFile> openHostOutput(std::string_view dosPath,
     std::string keptPath;
     keptAs = describingFailures(keepReplacedAs, keptPath, [&] {
       DosPlace<OpenFolder> placed = place(keepReplacedAs, keptPath);
-      // The replaced file could not be moved onto a directory: say so of the backup's name.
+      // The replaced file goes onto the backup's name, which, as every output name, is left as
+      // it is where it is a directory, a device, a FIFO or a socket: say so of that name.
       struct stat info;
       if (::fstatat(placed.folder.fd(), placed.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-          S_ISDIR(info.st_mode)) {
+          !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
         raiseError(kPathFileAccessError, Operation::kOpenOutput, kNotRegular);
       }
       return placed;

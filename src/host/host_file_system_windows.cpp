@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/read_witness.h"
 #include "host/described_failure.h"
+#include "host/file_identity_windows.h"
 #include "host/host_file_system.h"
 #include "host/replacement_file.h"
 #include "host/rewrite_settling.h"
@@ -47,6 +48,8 @@ class HostInputFile : public InputFile {
     if (rewritten) waitForTheWritingToEnd([this] { return size(); });
     return rewritten;
   }
+
+  std::string identity() const override { return identityOf(file_); }
 
  private:
   std::uint64_t size() const {

@@ -41,10 +41,22 @@ class ReplacementFile : public OutputFile {
 
   void write(const char* src, size_t n) override;
   void commit() override;
+  bool commitInPlaceOf(const FileAsRead& read) override;
 
  private:
+  // Makes what was written whole on the disk and closes it.
+  void finishWriting();
 #ifndef _WIN32
   void make();
+  // Puts the file in place where the target is the file as read, without an exchange of names.
+  bool placeAfterALook(const FileAsRead& read);
+  // Moves the file as read, now at the temporary's name, to the backup's name, or removes it.
+  void putAsideTheFileRead();
+  // A second handle of the file being written, held until it is in place: its lock tells a
+  // sweep of another run that the file is no stale one.
+  int lockHolder_ = -1;
+  // The device and index of the file being written.
+  std::string identity_;
 #endif
   int fd_ = -1;
   int slot_ = -1;

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <random>
 
 #include "base/error.h"
+#include "host/file_identity.h"
 #include "host/open_folder.h"
 #include "host/replacement_file.h"
 #include "host/system_cause.h"
@@ -133,18 +135,29 @@ void keepOwnerAndPermissions(int fd, const struct stat& replaced) {
   ::fchmod(fd, replaced.st_mode & (ownerKept ? 07777 : 0777));
 }
 
-// Removes the regular files of the program's own pattern for this target that a run ended
-// without cleanup left in its folder; a name that another made there is left alone.
+// Removes a temporary that a run ended without cleanup left: a regular file that no live run
+// holds. Every run holds a lock on its temporary until it is in place, so that one whose lock
+// can be taken is stale, whichever board's run made it (two boards may share a folder).
+void removeIfStale(int folder, const char* name) {
+  const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat opened;
+  struct stat there;
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == opened.st_ino &&
+      there.st_dev == opened.st_dev) {
+    ::unlinkat(folder, name, 0);
+  }
+  ::close(fd);
+}
+
+// Removes the stale temporaries of the program's own pattern for this target in its folder; a
+// name that another made there, or a temporary a live run writes, is left alone.
 void removeStaleTemporaries(int folder, const std::string& name) {
   DIR* listing = listingOf(folder);
   if (listing == nullptr) return;
   while (const dirent* entry = ::readdir(listing)) {
-    if (!isTemporaryNameFor(entry->d_name, name)) continue;
-    struct stat info;
-    if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode)) {
-      ::unlinkat(folder, entry->d_name, 0);
-    }
+    if (isTemporaryNameFor(entry->d_name, name)) removeIfStale(folder, entry->d_name);
   }
   ::closedir(listing);
 }
@@ -163,6 +176,7 @@ int makeTemporary(int folder, std::string& name) {
     }
     const int fd =
         ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) ::flock(fd, LOCK_EX);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -224,11 +238,13 @@ void ReplacementFile::make() {
   } else {
     ::fchmod(fd_, newFileMode());
   }
+  identity_ = identityOf(fd_);
 }
 
 ReplacementFile::~ReplacementFile() {
   if (fd_ >= 0) ::close(fd_);
   if (!committed_ && !temporary_.empty()) ::unlinkat(targetFolder_, temporary_.c_str(), 0);
+  if (lockHolder_ >= 0) ::close(lockHolder_);
   forget(slot_);
   if (targetFolder_ >= 0) ::close(targetFolder_);
   if (keptFolder_ >= 0) ::close(keptFolder_);
@@ -245,13 +261,18 @@ void ReplacementFile::write(const char* src, size_t n) {
   }
 }
 
-void ReplacementFile::commit() {
+void ReplacementFile::finishWriting() {
   if (::fsync(fd_) != 0 && errno != EINVAL) {
     raiseSystemError(writeError(errno), Operation::kClose, osError(errno));
   }
+  lockHolder_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) raiseSystemError(writeError(errno), Operation::kClose, osError(errno));
+}
+
+void ReplacementFile::commit() {
+  finishWriting();
   // The replaced file goes aside only now that its replacement is whole on the disk.
   if (keptFolder_ >= 0 && holdsSomething(targetFolder_, target_) &&
       ::renameat(targetFolder_, target_.c_str(), keptFolder_, keptAs_.c_str()) != 0 &&
@@ -265,6 +286,73 @@ void ReplacementFile::commit() {
   committed_ = true;
   forget(slot_);
   slot_ = -1;
+}
+
+void ReplacementFile::putAsideTheFileRead() {
+  if (keptFolder_ < 0) {
+    ::unlinkat(targetFolder_, temporary_.c_str(), 0);
+    return;
+  }
+  if (::renameat(targetFolder_, temporary_.c_str(), keptFolder_, keptAs_.c_str()) == 0) return;
+  // The file read cannot become the backup: it goes back to its place, whole.
+  const int refusal = errno;
+  ::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(), RENAME_EXCHANGE);
+  if (identityAt(targetFolder_, temporary_) == identity_) {
+    ::unlinkat(targetFolder_, temporary_.c_str(), 0);
+  }
+  committed_ = true;
+  raiseSystemError(createError(refusal), Operation::kClose, osError(refusal));
+}
+
+bool ReplacementFile::placeAfterALook(const FileAsRead& read) {
+  if (!holdsAsRead(targetFolder_, target_, read)) return false;
+  if (keptFolder_ >= 0 && !read.identity.empty() &&
+      ::renameat(targetFolder_, target_.c_str(), keptFolder_, keptAs_.c_str()) != 0) {
+    raiseSystemError(createError(errno), Operation::kClose, osError(errno));
+  }
+  if (::renameat(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str()) != 0) {
+    raiseSystemError(createError(errno), Operation::kClose, osError(errno));
+  }
+  return true;
+}
+
+// The names are exchanged in one step, so that no moment has the target missing and no save
+// of the sysop's is replaced: then what came out is looked at, and a file that is not the one
+// read goes back where it was.
+bool ReplacementFile::commitInPlaceOf(const FileAsRead& read) {
+  finishWriting();
+  bool placed = false;
+  {
+    const SignalsHeld held;
+    const unsigned how = read.identity.empty() ? RENAME_NOREPLACE : RENAME_EXCHANGE;
+    if (::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(), how) != 0) {
+      const int refusal = errno;
+      if (refusal == EINVAL || refusal == ENOSYS) {
+        placed = placeAfterALook(read);
+      } else if (refusal == ENOENT) {
+        // The file read is gone: what was written takes the free name.
+        placed = ::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(),
+                             RENAME_NOREPLACE) == 0;
+      } else if (refusal != EEXIST) {
+        raiseSystemError(createError(refusal), Operation::kClose, osError(refusal));
+      }
+    } else if (how == RENAME_NOREPLACE || holdsAsRead(targetFolder_, temporary_, read)) {
+      placed = true;
+      if (how == RENAME_EXCHANGE) putAsideTheFileRead();
+    } else {
+      // Back goes the sysop's file; what then stands at the temporary's name is dropped only
+      // where it is the file this run wrote.
+      ::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(),
+                  RENAME_EXCHANGE);
+    }
+    if (!placed && identityAt(targetFolder_, temporary_) == identity_) {
+      ::unlinkat(targetFolder_, temporary_.c_str(), 0);
+    }
+    committed_ = true;
+    forget(slot_);
+    slot_ = -1;
+  }
+  return placed;
 }
 
 void removeUnfinishedReplacements() {

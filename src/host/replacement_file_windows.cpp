@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "host/file_identity_windows.h"
 #include "host/replacement_file.h"
 #include "host/system_cause.h"
 #include "host/system_errors_windows.h"
@@ -202,7 +203,7 @@ void ReplacementFile::write(const char* src, size_t n) {
   }
 }
 
-void ReplacementFile::commit() {
+void ReplacementFile::finishWriting() {
   const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
   if (::FlushFileBuffers(file) == 0) {
     const DWORD failure = ::GetLastError();
@@ -211,6 +212,27 @@ void ReplacementFile::commit() {
   const int fd = fd_;
   fd_ = -1;
   ::_close(fd);
+}
+
+// Windows exchanges no names in one step: the target is looked at as late as can be, just
+// before the file takes its place.
+bool ReplacementFile::commitInPlaceOf(const FileAsRead& read) {
+  finishWriting();
+  if (!holdsAsRead(target_, read)) {
+    ::DeleteFileW(wideText(temporary_).c_str());
+    committed_ = true;
+    return false;
+  }
+  if (!keptAs_.empty() && !read.identity.empty()) {
+    move(wideText(target_), wideText(keptAs_), true);
+  }
+  move(wideText(temporary_), wideText(target_), false);
+  committed_ = true;
+  return true;
+}
+
+void ReplacementFile::commit() {
+  finishWriting();
   // The replaced file goes aside only now that its replacement is whole on the disk.
   if (!keptAs_.empty() && holdsSomething(target_)) {
     move(wideText(target_), wideText(keptAs_), true);

@@ -56,15 +56,31 @@ class RunSequence {
     times_.startTime = timeOfDay(platform_.clock);
   }
 
+  // The settings are read once: the values come from the bytes read, which whatever replaces
+  // the file later must find there still. Settings that cannot be taken give way to the
+  // defaults, except where the sysop saved a file meanwhile: either is then read as it stands.
   void configurationPhase() {
+    std::optional<FileAsRead> read;
     try {
-      checkConfig(channels_);
-      takeConfig();
+      read = readConfigFile(platform_.fileSystem);
+      takeConfig(*read);
     } catch (const NumberedError& error) {
-      const ConfigShape shape = inspectConfig(channels_);
-      createDefaultConfig(channels_, shape);
-      notice(replacedConfigNotice(error, shape));
-      takeConfig();
+      // A file that is not there is read as no file, which the defaults may take the place of
+      // only while none is there.
+      if (!read && error.code() == kFileNotFound) read = FileAsRead{};
+      const ConfigShape shape = read ? inspectConfig(read->bytes) : ConfigShape{};
+      if (createDefaultConfig(platform_.fileSystem, read, shape)) {
+        notice(replacedConfigNotice(error, shape));
+        if (!shape.empty && error.code() != kFileNotFound) {
+          settingsReplaced_ = std::string("the default settings replaced ") + kConfigPath +
+                              ", and the old file is " + kConfigBackupPath;
+        }
+      } else {
+        notice(std::string(kConfigPath) +
+               " was saved while the run made the default settings in its place; the run left "
+               "the new file as it is and read it");
+      }
+      takeConfig(readConfigFile(platform_.fileSystem));
     }
   }
 
@@ -91,10 +107,10 @@ class RunSequence {
     }
   }
 
-  void takeConfig() {
-    config_ = readConfig(channels_);
-    configAsRead_ = configSnapshot(channels_);
-    for (const std::string& note : configNumberNotes(channels_)) notice(note);
+  void takeConfig(const FileAsRead& read) {
+    config_ = readConfig(read.bytes);
+    for (const std::string& note : configNotes(read.bytes)) notice(note);
+    configAsRead_ = read;
   }
 
   void screenPhase() {
@@ -130,17 +146,8 @@ class RunSequence {
     writeBulletin(BulletinStyle::kColour, scanned_.window, config_, channels_);
     const Single lastCaller =
         scanned_.skipMissedTarget ? scanned_.skipCallerNumber : scanned_.state.visit.callerNumber;
-    // A configuration the sysop saved while the run went on is the sysop's, not the run's to
-    // overwrite with the settings it read before; one gone meanwhile is written back, and one
-    // that could not be looked at, either time, is rewritten as before.
-    const std::optional<std::string> configNow = configSnapshot(channels_);
-    if (configAsRead_ && configNow && *configNow != *configAsRead_) {
-      notice(std::string(kConfigPath) +
-             " changed while the run went on; it was left as it is, without the new resume "
-             "number");
-    } else {
-      rewriteConfig(channels_, config_, nextResumeNumber(lastCaller));
-    }
+    configRewrite_ = rewriteConfig(platform_.fileSystem, config_, nextResumeNumber(lastCaller),
+                                   valuesMovedDown(configAsRead_.bytes));
     screen_.setColours(7, 0);
     screen_.clearScreen();
     times_.endTime = timeOfDay(platform_.clock);
@@ -160,6 +167,13 @@ class RunSequence {
 
   int endProgram() {
     channels_.closeAll();
+    // A configuration the sysop saved while the run went on is the sysop's, not the run's to
+    // overwrite with the settings it read before; one gone meanwhile is written back.
+    if (!configRewrite_->commitInPlaceOf(configAsRead_)) {
+      notice(std::string(kConfigPath) +
+             " changed while the run went on; it was left as it is, without the new resume "
+             "number");
+    }
     releaseTerminal();
     writeHeldNotices();
     return 0;
@@ -172,7 +186,9 @@ class RunSequence {
     paintNow();
     platform_.writeStandardOutput(fatalReportText(error));
     releaseTerminal();
-    notice(error.detail().empty() ? lowerFirst(errorMessage(error.code())) : error.detail());
+    const std::string line =
+        error.detail().empty() ? lowerFirst(errorMessage(error.code())) : error.detail();
+    notice(settingsReplaced_.empty() ? line : line + "; before that, " + settingsReplaced_);
     if (platform_.onConsole) {
       platform_.writeStandardOutput(kReturnToSystem);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -203,8 +219,12 @@ class RunSequence {
   PaintingDisplay display_;
   RunTimes times_;
   BulletinConfig config_;
-  // The configuration's bytes when its settings were read.
-  std::optional<std::string> configAsRead_;
+  // The configuration file whose settings the run took, as it read them.
+  FileAsRead configAsRead_;
+  // The new configuration file, put in the place of that one at the end.
+  std::unique_ptr<OutputFile> configRewrite_;
+  // What the run did to the sysop's settings, for the line of a run that ends in an error.
+  std::string settingsReplaced_;
   LogScanEnd scanned_;
   std::string heldNotices_;
   bool screenDone_ = false;

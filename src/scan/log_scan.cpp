@@ -70,10 +70,11 @@ class LogScan {
     for (int reading = 1; rewrittenWhileRead(); ++reading) {
       channels_.closeAll();
       if (reading == kReadings) {
-        refuseTheRun(kPermissionDenied, Operation::kRead,
-                     logPath_ + ": the log was rewritten while it was read, " +
-                         std::to_string(kReadings) +
-                         " times in a row; the bulletins and the settings were left as they were");
+        refuseTheRun(
+            kPermissionDenied, Operation::kRead,
+            logPath_ + ": the log was rewritten while it was read, " + std::to_string(kReadings) +
+                " times in a row; the bulletins were left as they were, and the settings were not "
+                "rewritten");
       }
       end_.window = CallerWindow{};
       end_.skipMissedTarget = false;

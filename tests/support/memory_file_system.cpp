@@ -29,16 +29,36 @@ class MemoryOutputFile : public OutputFile {
 
   void commit() override {
     fileSystem_.operate(Operation::kClose);
-    fileSystem_.pending_ -= bytes_.size();
+    saveOfTheSysop();
     const auto replaced = fileSystem_.files_.find(key_);
     if (!keptAs_.empty() && replaced != fileSystem_.files_.end() && !replaced->second.empty()) {
-      fileSystem_.files_[keptAs_] = std::move(replaced->second);
+      keepReplaced();
     }
-    fileSystem_.files_[key_] = std::move(bytes_);
-    bytes_.clear();
-    committed_ = true;
-    --fileSystem_.openOutputs_;
+    place();
   }
+
+  bool commitInPlaceOf(const FileAsRead& read) override {
+    fileSystem_.operate(Operation::kClose);
+    saveOfTheSysop();
+    const auto standing = fileSystem_.files_.find(key_);
+    const bool asRead = read.identity.empty()
+                            ? standing == fileSystem_.files_.end()
+                            : standing != fileSystem_.files_.end() &&
+                                  identity(fileSystem_.identities_[key_]) == read.identity &&
+                                  standing->second == read.bytes;
+    if (!asRead) {
+      fileSystem_.pending_ -= bytes_.size();
+      bytes_.clear();
+      committed_ = true;
+      --fileSystem_.openOutputs_;
+      return false;
+    }
+    if (!keptAs_.empty() && !read.identity.empty()) keepReplaced();
+    place();
+    return true;
+  }
+
+  static std::string identity(unsigned long number) { return "memory:" + std::to_string(number); }
 
  private:
   MemoryFileSystem& fileSystem_;
@@ -46,6 +66,26 @@ class MemoryOutputFile : public OutputFile {
   std::string keptAs_;
   std::string bytes_;
   bool committed_ = false;
+
+  void saveOfTheSysop() {
+    const auto step = fileSystem_.beforeCommit_.find(key_);
+    if (step == fileSystem_.beforeCommit_.end()) return;
+    const std::function<void()> save = std::move(step->second);
+    fileSystem_.beforeCommit_.erase(step);
+    save();
+  }
+  void keepReplaced() {
+    fileSystem_.files_[keptAs_] = std::move(fileSystem_.files_[key_]);
+    fileSystem_.identities_[keptAs_] = fileSystem_.identities_[key_];
+  }
+  void place() {
+    fileSystem_.pending_ -= bytes_.size();
+    fileSystem_.files_[key_] = std::move(bytes_);
+    fileSystem_.renew(key_);
+    bytes_.clear();
+    committed_ = true;
+    --fileSystem_.openOutputs_;
+  }
 };
 
 class MemoryInputFile : public InputFile {
@@ -54,6 +94,7 @@ class MemoryInputFile : public InputFile {
       : fileSystem_(fileSystem),
         key_(std::move(key)),
         bytes_(fileSystem.files_[key_]),
+        identity_(MemoryOutputFile::identity(fileSystem.identities_[key_])),
         failAfter_(failAfter),
         error_(error) {}
 
@@ -70,6 +111,8 @@ class MemoryInputFile : public InputFile {
     fileSystem_.bytesRead_ += n;
     return n;
   }
+
+  std::string identity() const override { return identity_; }
 
   bool rewrittenWhileRead() override {
     const std::string& now = fileSystem_.files_[key_];
@@ -90,6 +133,7 @@ class MemoryInputFile : public InputFile {
     }
     fileSystem_.files_[rewrite->second.file] = rewrite->second.now;
     if (rewrite->second.file == key_) bytes_ = rewrite->second.now;
+    if (rewrite->second.file != key_) fileSystem_.renew(rewrite->second.file);
     fileSystem_.rewrites_.erase(rewrite);
     rewritten_ = true;
   }
@@ -97,6 +141,7 @@ class MemoryInputFile : public InputFile {
   MemoryFileSystem& fileSystem_;
   std::string key_;
   std::string bytes_;
+  std::string identity_;
   size_t position_ = 0;
   ReadWitness witness_;
   bool rewritten_ = false;
@@ -154,6 +199,15 @@ void MemoryFileSystem::addDirectory(const std::string& dosPath) {
 
 void MemoryFileSystem::setFile(const std::string& dosPath, std::string bytes) {
   files_[key(dosPath)] = std::move(bytes);
+  renew(key(dosPath));
+}
+
+void MemoryFileSystem::saveInPlace(const std::string& dosPath, std::string bytes) {
+  files_[key(dosPath)] = std::move(bytes);
+}
+
+void MemoryFileSystem::beforeNextCommit(const std::string& dosPath, std::function<void()> step) {
+  beforeCommit_[key(dosPath)] = std::move(step);
 }
 
 std::optional<std::string> MemoryFileSystem::file(const std::string& dosPath) const {

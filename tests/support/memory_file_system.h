@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -38,6 +39,13 @@ class MemoryFileSystem : public FileSystem {
   void replaceAfterReading(const std::string& dosPath, size_t bytes, const std::string& other,
                            std::string now);
 
+  // Runs the step once, just before the next output to this file is put in its place: a save of
+  // the sysop's between the run's last look and its rename. A step may call setFile (a new file,
+  // as `mv` saves) or saveInPlace (the same file, new bytes, as an editor saving over it does).
+  void beforeNextCommit(const std::string& dosPath, std::function<void()> step);
+  // Gives the file new bytes in place: the same file, as the system tells it, with other bytes.
+  void saveInPlace(const std::string& dosPath, std::string bytes);
+
   // Makes the n-th file operation from now on (counted from 1: opening, reading, writing,
   // committing) fail with the error; 0 makes none fail.
   void failOperation(size_t n, int error);
@@ -65,7 +73,14 @@ class MemoryFileSystem : public FileSystem {
   std::string parentOf(const std::string& key) const;
   void checkParent(const std::string& key) const;
 
+  // A new mark for a new file at the key.
+  void renew(const std::string& key) { identities_[key] = ++lastIdentity_; }
+
   std::map<std::string, std::string> files_;
+  // Which file stands at each key: a new number for each file made or moved there.
+  std::map<std::string, unsigned long> identities_;
+  unsigned long lastIdentity_ = 0;
+  std::map<std::string, std::function<void()>> beforeCommit_;
   std::set<std::string> directories_{"C:"};
   std::map<std::string, std::pair<size_t, int>> readFailures_;
   // The rewrites planted by the file read: after how many bytes, which file, and its bytes then.

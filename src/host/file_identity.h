@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "base/file_system.h"
+
+namespace mosswick {
+
+// Which file a handle or a name is on the host (POSIX): its device and index there, the same
+// however it is reached and another for a file saved in its place.
+std::string identityOf(int fd);
+// The identity of the entry `name` of the folder, not following a link; empty where none is.
+std::string identityAt(int folder, const std::string& name);
+// Whether the entry `name` of the folder is the file as read: that file, holding those bytes
+// still (a save in place keeps the file and changes its bytes); for a file read as missing,
+// whether none is there still.
+bool holdsAsRead(int folder, const std::string& name, const FileAsRead& read);
+
+}  // namespace mosswick

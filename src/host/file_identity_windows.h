@@ -1,0 +1,18 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "base/file_system.h"
+
+namespace mosswick {
+
+// Which file a handle is on Windows: its volume and index there, the same however it is reached
+// and another for a file saved in its place; empty when it cannot be told.
+std::string identityOf(HANDLE file);
+// Whether the file at the path is the file as read: that file, holding those bytes still; for a
+// file read as missing, whether none is there still.
+bool holdsAsRead(const std::string& path, const FileAsRead& read);
+
+}  // namespace mosswick
