@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "base/channel_table.h"
 #include "support/drive_environment.h"
@@ -155,23 +159,38 @@ TEST_F(HostFileSystemTest, ReadsLargeFilesThroughAChannel) {
   EXPECT_RAISES(channels.readTextItem(1), kInputPastEndOfFile);
 }
 
-// A file rewritten in place over what was read (as `cat new > CALLERS.LOG` does), shorter or
-// longer, is told from one that was only appended to, as the host appends while it logs.
-TEST_F(HostFileSystemTest, AFileRewrittenInPlaceWhileReadIsToldFromOneAppendedTo) {
+// Any change of a file while it is read is told: one rewritten in place over what was read (as
+// `cat new > CALLERS.LOG` does), shorter or longer, or saved anew in its place, from one that was
+// only appended to, as the host appends while it logs; a file cut to nothing and written back a
+// moment later is waited for and found whole.
+TEST_F(HostFileSystemTest, AFileChangedWhileReadIsToldHowItChanged) {
   HostFileSystem disk(environment());
   const auto path = drive.path() / "LOG";
   const std::string old = std::string(100000, 'a') + std::string(100000, 'b');
+  const auto rewriteInPlace = [&](const std::string& now) {
+    std::ofstream again(path, std::ios::binary | std::ios::trunc);
+    again << now;
+  };
   const struct {
     const char* name;
-    std::string now;
-    bool rewritten;
+    std::function<void()> change;
+    ReadChange told;
   } cases[] = {
-      {"appended to", old + "more lines", false},
-      {"as it was", old, false},
-      {"cut short", old.substr(0, 5000), true},
-      {"written again, longer", std::string(300000, 'c'), true},
-      {"written again with the same start, longer", old.substr(0, 1000) + std::string(300000, 'c'),
-       true},
+      {"left alone", [] {}, ReadChange::kNone},
+      {"appended to", [&] { rewriteInPlace(old + "more lines"); }, ReadChange::kAppended},
+      {"written again as it was", [&] { rewriteInPlace(old); }, ReadChange::kAppended},
+      {"cut short", [&] { rewriteInPlace(old.substr(0, 5000)); }, ReadChange::kRewritten},
+      {"written again, longer", [&] { rewriteInPlace(std::string(300000, 'c')); },
+       ReadChange::kRewritten},
+      {"written again with the same start, longer",
+       [&] { rewriteInPlace(old.substr(0, 1000) + std::string(300000, 'c')); },
+       ReadChange::kRewritten},
+      {"saved anew in its place, as it was",
+       [&] {
+         writeFile(drive.path() / "LOG.new", old);
+         std::filesystem::rename(drive.path() / "LOG.new", path);
+       },
+       ReadChange::kRewritten},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,21 +199,32 @@ TEST_F(HostFileSystemTest, AFileRewrittenInPlaceWhileReadIsToldFromOneAppendedTo
     std::string block(65536, '\0');
     size_t read = 0;
     while (read < 150000) read += file->read(block.data(), block.size());
-    {
-      // In place: the same file, cut to nothing and written again.
-      std::ofstream again(path, std::ios::binary | std::ios::trunc);
-      again << c.now;
-    }
-    EXPECT_EQ(file->rewrittenWhileRead(), c.rewritten);
+    // Past the tick of the file system's clock, so that a change shows in the time too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    c.change();
+    EXPECT_EQ(file->changedWhileRead(), c.told);
   }
+  // Cut to nothing and written back whole a moment later, as an editor that saves in place may.
+  writeFile(path, old);
+  const auto file = disk.openInput("C:\\LOG");
+  std::string block(65536, '\0');
+  for (size_t read = 0; read < 150000;) read += file->read(block.data(), block.size());
+  rewriteInPlace("");
+  std::thread writesBack([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    rewriteInPlace(old);
+  });
+  EXPECT_EQ(file->changedWhileRead(), ReadChange::kAppended);
+  EXPECT_EQ(std::filesystem::file_size(path), old.size());
+  writesBack.join();
   // Read while empty, between the cut of a rewrite and its writing: a host appends to a log it
   // began, it does not begin one while the log is read.
   writeFile(path, "");
-  const auto file = disk.openInput("C:\\LOG");
+  const auto empty = disk.openInput("C:\\LOG");
   char byte = 0;
-  EXPECT_EQ(file->read(&byte, 1), 0u);
-  writeFile(path, "a whole new log");
-  EXPECT_TRUE(file->rewrittenWhileRead());
+  EXPECT_EQ(empty->read(&byte, 1), 0u);
+  rewriteInPlace("a whole new log");
+  EXPECT_EQ(empty->changedWhileRead(), ReadChange::kRewritten);
 }
 
 TEST_F(HostFileSystemTest, AWriteProtectedDiskIsPermissionDenied) {

@@ -12,7 +12,7 @@ class InputChannelSource : public ByteSource {
   explicit InputChannelSource(std::unique_ptr<InputFile> file)
       : ByteSource(ChannelTable::kInputBlockSize), file_(std::move(file)) {}
 
-  bool rewrittenWhileRead() const { return file_->rewrittenWhileRead(); }
+  ReadChange changedWhileRead() const { return file_->changedWhileRead(); }
 
  protected:
   size_t readBlock(char* dst, size_t capacity) override { return file_->read(dst, capacity); }
@@ -113,11 +113,11 @@ ByteSource& ChannelTable::input(int channel) {
   return *requireOpen(channel, false).input;
 }
 
-bool ChannelTable::rewrittenWhileRead(int channel) const {
+ReadChange ChannelTable::changedWhileRead(int channel) const {
   if (channel < 1 || channel > kChannels || !channels_[channel] || channels_[channel]->forOutput) {
-    return false;
+    return ReadChange::kNone;
   }
-  return channels_[channel]->input->rewrittenWhileRead();
+  return channels_[channel]->input->changedWhileRead();
 }
 
 Text ChannelTable::readTextItem(int channel) {

@@ -38,9 +38,9 @@ class ChannelTable {
   // The byte stream of an input channel (kBadFileNameOrNumber when closed, kBadFileMode when open
   // for output).
   ByteSource& input(int channel);
-  // Whether the file of the input channel was rewritten in place while it was read (not only
-  // appended to); false for a channel that is not open for input.
-  bool rewrittenWhileRead(int channel) const;
+  // How the file of the input channel changed while it was read; kNone for a channel that is
+  // not open for input.
+  ReadChange changedWhileRead(int channel) const;
   Text readTextItem(int channel);
   Single readNumberItem(int channel);
   Text readNumberItemText(int channel);

@@ -14,16 +14,26 @@ struct FileAsRead {
   std::string bytes;
 };
 
+// How a file changed between its opening and the end of its reading.
+enum class ReadChange {
+  kNone,
+  // It grew and holds what was read where it was read, as the host appends while it logs.
+  kAppended,
+  // Anything else: cut short, written again over itself, or another file saved in its place.
+  kRewritten,
+};
+
 // A file opened for reading; read errors are raised as numbered errors.
 class InputFile {
  public:
   virtual ~InputFile() = default;
   // Fills dst with up to capacity bytes; 0 at the end of the file.
   virtual size_t read(char* dst, size_t capacity) = 0;
-  // Whether the file was rewritten in place while it was read (cut short, or cut and written
-  // again, shorter or longer), not only appended to: what was read may then be of no state the
-  // file ever had.
-  virtual bool rewrittenWhileRead() = 0;
+  // How the file changed while it was read: any change of its size, its modification time or
+  // of which file stands at its name counts, and what was read may then be of no state the file
+  // ever had. A file found shorter than what was read is given a moment to come back before it
+  // is taken as it is.
+  virtual ReadChange changedWhileRead() = 0;
   // The file system's mark of the file opened: the same for as long as it is that file (on the
   // host its device and index there), another for a file saved in its place.
   virtual std::string identity() const = 0;

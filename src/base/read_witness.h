@@ -28,6 +28,9 @@ class ReadWitness {
     read_ += n;
   }
 
+  // The bytes read so far.
+  std::uint64_t read() const { return read_; }
+
   // Whether the file, `size` bytes long now, no longer holds what was read where it was read;
   // readAt(offset, dst, n) reads n bytes of it at the offset, giving how many it read.
   template <class ReadAt>

@@ -12,6 +12,16 @@ std::string identityOf(HANDLE file) {
          std::to_string(information.nFileIndexLow);
 }
 
+std::string identityAt(const std::string& path) {
+  const HANDLE file = ::CreateFileW(wideText(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "";
+  std::string identity = identityOf(file);
+  ::CloseHandle(file);
+  return identity;
+}
+
 bool holdsAsRead(const std::string& path, const FileAsRead& read) {
   const HANDLE file = ::CreateFileW(wideText(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

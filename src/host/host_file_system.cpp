@@ -17,7 +17,7 @@ class DescribedInputFile : public InputFile {
   size_t read(char* dst, size_t capacity) override {
     return describingFailures(dosPath_, hostPath_, [&] { return file_->read(dst, capacity); });
   }
-  bool rewrittenWhileRead() override { return file_->rewrittenWhileRead(); }
+  ReadChange changedWhileRead() override { return file_->changedWhileRead(); }
   std::string identity() const override { return file_->identity(); }
 
  private:

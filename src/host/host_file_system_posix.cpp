@@ -43,10 +43,18 @@ int openInputError(int osError) {
 
 constexpr const char* kNotRegular = "not a regular file";
 
+// A regular file opened for reading, which knows the folder and name it was opened by, to tell
+// at the end of its reading whether another file stands there by then.
 class HostInputFile : public InputFile {
  public:
-  explicit HostInputFile(int fd) : fd_(fd) {}
-  ~HostInputFile() override { ::close(fd_); }
+  HostInputFile(int fd, int folder, std::string name)
+      : fd_(fd), folder_(::fcntl(folder, F_DUPFD_CLOEXEC, 0)), name_(std::move(name)) {
+    ::fstat(fd_, &atOpening_);
+  }
+  ~HostInputFile() override {
+    ::close(fd_);
+    if (folder_ >= 0) ::close(folder_);
+  }
 
   size_t read(char* dst, size_t capacity) override {
     for (;;) {
@@ -60,14 +68,21 @@ class HostInputFile : public InputFile {
     }
   }
 
-  bool rewrittenWhileRead() override {
+  ReadChange changedWhileRead() override {
+    struct stat now;
+    if (::fstat(fd_, &now) != 0) return ReadChange::kRewritten;
+    if (identityAt(folder_, name_) != identityOf(fd_)) return ReadChange::kRewritten;
+    const bool changed = now.st_size != atOpening_.st_size ||
+                         now.st_mtim.tv_sec != atOpening_.st_mtim.tv_sec ||
+                         now.st_mtim.tv_nsec != atOpening_.st_mtim.tv_nsec;
+    if (!changed) return ReadChange::kNone;
+    waitForTheWritingToEnd([this] { return size(); }, witness_.read());
     const bool rewritten =
         witness_.rewritten(size(), [this](std::uint64_t offset, char* dst, size_t n) {
           const ssize_t got = ::pread(fd_, dst, n, static_cast<off_t>(offset));
           return got < 0 ? size_t{0} : static_cast<size_t>(got);
         });
-    if (rewritten) waitForTheWritingToEnd([this] { return size(); });
-    return rewritten;
+    return rewritten ? ReadChange::kRewritten : ReadChange::kAppended;
   }
 
   std::string identity() const override { return identityOf(fd_); }
@@ -79,6 +94,9 @@ class HostInputFile : public InputFile {
   }
 
   int fd_;
+  int folder_;
+  std::string name_;
+  struct stat atOpening_ {};
   ReadWitness witness_;
 };
 
@@ -92,7 +110,7 @@ std::unique_ptr<InputFile> openRegularFile(int folder, const std::string& name,
   if (!S_ISREG(info.st_mode)) raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
   const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) raiseOpenInputError(errno);
-  auto file = std::make_unique<HostInputFile>(fd);
+  auto file = std::make_unique<HostInputFile>(fd, folder, name);
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     raiseError(kPathFileAccessError, Operation::kOpenInput, kNotRegular);
   }

@@ -19,7 +19,9 @@ namespace {
 
 class HostInputFile : public InputFile {
  public:
-  explicit HostInputFile(HANDLE file) : file_(file) {}
+  HostInputFile(HANDLE file, std::string path) : file_(file), path_(std::move(path)) {
+    ::GetFileInformationByHandle(file_, &atOpening_);
+  }
   ~HostInputFile() override { ::CloseHandle(file_); }
 
   size_t read(char* dst, size_t capacity) override {
@@ -35,7 +37,15 @@ class HostInputFile : public InputFile {
 
   // Read only at the end: reading at an offset moves the file's position, which no later read
   // of this file depends on.
-  bool rewrittenWhileRead() override {
+  ReadChange changedWhileRead() override {
+    BY_HANDLE_FILE_INFORMATION now;
+    if (::GetFileInformationByHandle(file_, &now) == 0) return ReadChange::kRewritten;
+    if (identityAt(path_) != identityOf(file_)) return ReadChange::kRewritten;
+    const bool changed = now.nFileSizeLow != atOpening_.nFileSizeLow ||
+                         now.nFileSizeHigh != atOpening_.nFileSizeHigh ||
+                         ::CompareFileTime(&now.ftLastWriteTime, &atOpening_.ftLastWriteTime) != 0;
+    if (!changed) return ReadChange::kNone;
+    waitForTheWritingToEnd([this] { return size(); }, witness_.read());
     const bool rewritten =
         witness_.rewritten(size(), [this](std::uint64_t offset, char* dst, size_t n) {
           OVERLAPPED at{};
@@ -45,8 +55,7 @@ class HostInputFile : public InputFile {
           if (::ReadFile(file_, dst, static_cast<DWORD>(n), &got, &at) == 0) return size_t{0};
           return static_cast<size_t>(got);
         });
-    if (rewritten) waitForTheWritingToEnd([this] { return size(); });
-    return rewritten;
+    return rewritten ? ReadChange::kRewritten : ReadChange::kAppended;
   }
 
   std::string identity() const override { return identityOf(file_); }
@@ -58,6 +67,8 @@ class HostInputFile : public InputFile {
   }
 
   HANDLE file_;
+  std::string path_;
+  BY_HANDLE_FILE_INFORMATION atOpening_{};
   ReadWitness witness_;
 };
 
@@ -94,7 +105,7 @@ std::unique_ptr<InputFile> openFileOnADisk(const std::string& path) {
     ::CloseHandle(file);
     raiseError(kPathFileAccessError, Operation::kOpenInput, "not a file on a disk");
   }
-  return std::make_unique<HostInputFile>(file);
+  return std::make_unique<HostInputFile>(file, path);
 }
 
 }  // namespace

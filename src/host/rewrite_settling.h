@@ -6,19 +6,20 @@
 
 namespace mosswick {
 
-// A file found rewritten while it was read (as `cat new >CALLERS.LOG` does) is given a moment
-// to be written whole before it is read again, so that the reading again does not meet it
-// half written: the writing counts as over once the size stays the same for a quarter of a
-// second, and is waited for five seconds at most.
+// A file found changed while it was read (as `cat new >CALLERS.LOG` does) is given a moment to
+// be written whole before it is read again, so that the reading again does not meet it half
+// written: the writing counts as over once the file holds at least the `read` bytes that were
+// read of it (one cut short and written back comes back) and its size stays the same for a
+// quarter of a second; it is waited for five seconds at most, and then taken as it is.
 template <class SizeNow>
-void waitForTheWritingToEnd(SizeNow sizeNow) {
+void waitForTheWritingToEnd(SizeNow sizeNow, std::uint64_t read) {
   constexpr auto kStill = std::chrono::milliseconds(250);
   constexpr int kLooks = 20;
   std::uint64_t before = sizeNow();
   for (int look = 0; look < kLooks; ++look) {
     std::this_thread::sleep_for(kStill);
     const std::uint64_t now = sizeNow();
-    if (now == before) return;
+    if (now == before && now >= read) return;
     before = now;
   }
 }

@@ -12,12 +12,14 @@
 namespace mosswick {
 namespace {
 
-// How many times a log rewritten while it is read is read in all before the run gives up.
+// How many times a log that changes while it is read is read in all before the run gives up.
 constexpr int kReadings = 3;
 
-// Ends a reading of the log that found it rewritten before it was to be read again from its
+// Ends a reading of the log that found it changed before it was to be read again from its
 // start.
-struct RewrittenBeforeReadingAgain {};
+struct ChangedBeforeReadingAgain {
+  ReadChange change;
+};
 
 // Why a callers log cannot be read, in the words of a notice.
 std::string unreadableReason(int code) {
@@ -64,12 +66,16 @@ class LogScan {
 
   LogScanEnd run() {
     scanToTheEnd();
-    // The sysop rewrote the log in place while it was read (cut it short, or wrote it again
-    // over itself): what was read may be of no state the log ever had, so the log is read
-    // again as it is now; a log rewritten at every reading leaves the bulletins as they were.
-    for (int reading = 1; rewrittenWhileRead(); ++reading) {
+    // The log changed while it was read (the sysop cut it short or wrote it again over itself,
+    // or the host appended to it): what was read may be of no state the log ever had, so the
+    // log is read again as it is now. A log rewritten at every reading leaves the bulletins as
+    // they were; one that only grew at every reading is taken as the last reading found it.
+    for (int reading = 1;; ++reading) {
+      const ReadChange change = changeWhileRead();
+      if (change == ReadChange::kNone) break;
       channels_.closeAll();
       if (reading == kReadings) {
+        if (change == ReadChange::kAppended) break;
         refuseTheRun(
             kPermissionDenied, Operation::kRead,
             logPath_ + ": the log was rewritten while it was read, " + std::to_string(kReadings) +
@@ -101,13 +107,14 @@ class LogScan {
       scanFromTheStart();
     } catch (const NumberedError&) {
       // The scan has no end of its own: reading past the log's end, or any other error, ends it.
-    } catch (const RewrittenBeforeReadingAgain&) {
-      rewritten_ = true;
+    } catch (const ChangedBeforeReadingAgain& changed) {
+      changed_ = changed.change;
     }
   }
 
-  bool rewrittenWhileRead() {
-    return std::exchange(rewritten_, false) || channels_.rewrittenWhileRead(channel_);
+  ReadChange changeWhileRead() {
+    const ReadChange seen = std::exchange(changed_, ReadChange::kNone);
+    return seen != ReadChange::kNone ? seen : channels_.changedWhileRead(channel_);
   }
 
   void scanFromTheStart() {
@@ -177,11 +184,14 @@ class LogScan {
   }
 
   // Opens the log again and passes its first item, which only gave the starting date; gives
-  // that item, valid until the next read. A log rewritten while it was read is read again from
+  // that item, valid until the next read. A log changed while it was read is read again from
   // its start, skip and all: what this reading found (a skip that met no target where the log
   // was cut short, the number it read last) may be of no state the log ever had.
   std::string_view reopenLog() {
-    if (channels_.rewrittenWhileRead(channel_)) throw RewrittenBeforeReadingAgain{};
+    if (const ReadChange change = channels_.changedWhileRead(channel_);
+        change != ReadChange::kNone) {
+      throw ChangedBeforeReadingAgain{change};
+    }
     channels_.closeAll();
     channels_.openInput(logPath_, channel_);
     return readTextItem(channels_.input(channel_), scratch_);
@@ -197,8 +207,8 @@ class LogScan {
   ScanDisplay& display_;
   LogScanEnd end_;
   Text scratch_;
-  // Whether the last reading found the log rewritten before it read it again.
-  bool rewritten_ = false;
+  // How the last reading found the log changed before it read it again.
+  ReadChange changed_ = ReadChange::kNone;
 };
 
 }  // namespace

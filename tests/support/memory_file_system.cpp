@@ -95,6 +95,7 @@ class MemoryInputFile : public InputFile {
         key_(std::move(key)),
         bytes_(fileSystem.files_[key_]),
         identity_(MemoryOutputFile::identity(fileSystem.identities_[key_])),
+        atOpening_(bytes_),
         failAfter_(failAfter),
         error_(error) {}
 
@@ -114,14 +115,20 @@ class MemoryInputFile : public InputFile {
 
   std::string identity() const override { return identity_; }
 
-  bool rewrittenWhileRead() override {
+  ReadChange changedWhileRead() override {
+    if (MemoryOutputFile::identity(fileSystem_.identities_[key_]) != identity_) {
+      return ReadChange::kRewritten;
+    }
     const std::string& now = fileSystem_.files_[key_];
-    return witness_.rewritten(now.size(), [&now](std::uint64_t offset, char* dst, size_t n) {
-      const size_t at = std::min<size_t>(offset, now.size());
-      const size_t got = std::min(n, now.size() - at);
-      std::copy_n(now.data() + at, got, dst);
-      return got;
-    });
+    if (now == atOpening_) return ReadChange::kNone;
+    const bool rewritten =
+        witness_.rewritten(now.size(), [&now](std::uint64_t offset, char* dst, size_t n) {
+          const size_t at = std::min<size_t>(offset, now.size());
+          const size_t got = std::min(n, now.size() - at);
+          std::copy_n(now.data() + at, got, dst);
+          return got;
+        });
+    return rewritten ? ReadChange::kRewritten : ReadChange::kAppended;
   }
 
  private:
@@ -142,6 +149,7 @@ class MemoryInputFile : public InputFile {
   std::string key_;
   std::string bytes_;
   std::string identity_;
+  std::string atOpening_;
   size_t position_ = 0;
   ReadWitness witness_;
   bool rewritten_ = false;
