@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -184,6 +185,87 @@ TEST_F(HostileHostTest, ABulletinNamedAsTheBoardsLockIsRefused) {
     EXPECT_EQ(readFile(work() / "MOSSWICK.LCK"), "");
     EXPECT_EQ(config(), settings);
   }
+}
+
+// The backup's name, as every output name, is left as it is where it is a FIFO, a device or a
+// socket: the defaults are not made, and the sysop's settings stay.
+TEST_F(HostileHostTest, ABackupNameThatIsAFifoOrADeviceIsError75AndLeftAsItIs) {
+  const std::string mine = crlf({"My Board", "C:\\SF\\WORK"});
+  for (const int major : {-1, 1}) {
+    SCOPED_TRACE(major);
+    std::filesystem::remove(work() / "MOSSWICK.BAK");
+    writeFile(work() / "MOSSWICK.CFG", mine);
+    makeNode(work() / "MOSSWICK.BAK", major, 3);
+    const auto result = runProgramOn(drive.path());
+    EXPECT_EQ(result.status, 75);
+    EXPECT_EQ(config(), mine);
+    const auto type = std::filesystem::symlink_status(work() / "MOSSWICK.BAK").type();
+    EXPECT_EQ(type,
+              major < 0 ? std::filesystem::file_type::fifo : std::filesystem::file_type::character);
+  }
+}
+
+// Saves of the sysop's at natural timing while runs go on, by a rename and in place (the file
+// cut and written again, with a moment between, as an editor saving over it does): no save is
+// written over; each run either read it and rewrote its values, or left it as it is.
+TEST_F(HostileHostTest, SavesOfTheSysopsWhileRunsGoOnAreNeverLost) {
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 2000; ++n) log.visit(n, "CALLER " + std::to_string(n));
+  writeFile(work() / "CALLERS.LOG", log.bytes());
+  std::mt19937 draw(12345);
+  int lost = 0;
+  for (int save = 0; save < 200; ++save) {
+    writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+    const std::string name = "Saved " + std::to_string(save);
+    const std::string saved =
+        crlf({name, "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "2400", "BULLET1.BBS", "BULLET1.CLR", "0"});
+    const pid_t program = startProgramOn(drive.path(), [] {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDERR_FILENO);
+    });
+    std::this_thread::sleep_for(std::chrono::microseconds(draw() % 20000));
+    if (save % 2 == 0) {
+      writeFile(work() / "MOSSWICK.NEW", saved);
+      std::filesystem::rename(work() / "MOSSWICK.NEW", work() / "MOSSWICK.CFG");
+    } else {
+      std::ofstream inPlace(work() / "MOSSWICK.CFG", std::ios::binary | std::ios::trunc);
+      inPlace.flush();
+      std::this_thread::sleep_for(std::chrono::microseconds(draw() % 2000));
+      inPlace << saved;
+    }
+    EXPECT_EQ(waitForProgram(program), 0);
+    const bool kept = config().rfind(name + "\r\n", 0) == 0;
+    EXPECT_TRUE(kept) << (save % 2 == 0 ? "renamed: " : "in place: ") << config();
+    lost += !kept;
+  }
+  EXPECT_EQ(lost, 0);
+}
+
+// Two boards whose display folders are one: each run's sweep of stale temporaries leaves the
+// other board's live one alone, and every run of both ends well.
+TEST_F(HostileHostTest, TwoBoardsSharingADisplayFolderNeverFailEachOther) {
+  const TemporaryDirectory other;
+  const TemporaryDirectory shared;
+  ASSERT_EQ(::chmod(shared.path().c_str(), 0755), 0);
+  std::filesystem::create_directories(other.path() / "SF/WORK");
+  for (const auto& board : {drive.path(), other.path()}) {
+    std::filesystem::remove_all(board / "SF/DISPLAY");
+    std::filesystem::create_directory_symlink(shared.path(), board / "SF/DISPLAY");
+  }
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 3000; ++n) log.visit(n, "CALLER " + std::to_string(n));
+  writeFile(work() / "CALLERS.LOG", log.bytes());
+  writeFile(other.path() / "SF/WORK/CALLERS.LOG", log.bytes());
+  int failed = 0;
+  for (int pair = 0; pair < 100; ++pair) {
+    const pid_t first = startProgramOn(drive.path());
+    const pid_t second = startProgramOn(other.path());
+    failed += waitForProgram(first) != 0;
+    failed += waitForProgram(second) != 0;
+  }
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_F(HostileHostTest, AnInputThatIsNotARegularFileIsTreatedAsOneThatCannotBeOpened) {

@@ -184,6 +184,194 @@ TEST_F(RunSequenceTest, SettingsSavedWhileTheRunGoesOnAreNotWrittenOver) {
   EXPECT_EQ(rowNames().back(), "CALLER 3000      ");
 }
 
+// A save of the sysop's at every step where the run replaces the settings, by a rename (a new
+// file) or in place (the same file, new bytes, as a DOS editor saves): just before the rewrite
+// puts its file in place, and just before the defaults take the place of settings that could
+// not be taken (also of a file read empty while the save was under way). The save stays as it
+// is, or is read and kept by the run; no backup takes it, and a line says what happened.
+TEST_F(RunSequenceTest, ASaveOfTheSysopsAtEveryStepIsKept) {
+  const std::string saved = crlf({"My New Name", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "2400",
+                                  "BULLET1.BBS", "BULLET1.CLR", "0"});
+  const struct {
+    const char* name;
+    std::string settings;
+    bool inPlace;
+    std::string notice;
+    std::string left;
+  } cases[] = {
+      {"renamed over the settings before the rewrite", valuesFile("0"), false,
+       "changed while the run went on", saved},
+      {"saved in place before the rewrite", valuesFile("0"), true, "changed while the run went on",
+       saved},
+      {"renamed over an empty file before the defaults", "", false,
+       "was saved while the run made the default settings in its place",
+       crlf({"My New Name", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 2400 ", "BULLET1.BBS",
+             "BULLET1.CLR", " 1 "})},
+      {"saved in place into a file read empty, before the defaults", "", true,
+       "was saved while the run made the default settings in its place",
+       crlf({"My New Name", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 2400 ", "BULLET1.BBS",
+             "BULLET1.CLR", " 1 "})},
+      {"renamed over settings of three values before the defaults",
+       crlf({"Old", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"}), false,
+       "was saved while the run made the default settings in its place",
+       crlf({"My New Name", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 2400 ", "BULLET1.BBS",
+             "BULLET1.CLR", " 1 "})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    disk = MemoryFileSystem();
+    SetUp();
+    disk.setFile(kConfig, c.settings);
+    disk.beforeNextCommit(kConfig, [&] {
+      if (c.inPlace) {
+        disk.saveInPlace(kConfig, saved);
+      } else {
+        disk.setFile(kConfig, saved);
+      }
+    });
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(disk.file(kConfig), c.left);
+    EXPECT_NE(disk.file(kBackup).value_or(""), saved);
+    EXPECT_NE(notices.find(c.notice), std::string::npos) << notices;
+  }
+}
+
+// Settings hold nothing worth keeping only when every byte is a blank, a line end, a NUL, an
+// end-of-file mark, a form feed, a vertical tab or a byte order mark; any other byte anywhere,
+// behind an end-of-file mark or far behind blanks, makes the file the backup of the defaults.
+TEST_F(RunSequenceTest, ASettingsFileWithAnyOtherByteAnywhereIsKeptAsTheBackup) {
+  const std::string settings = crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"});
+  const struct {
+    const char* name;
+    std::string file;
+    bool kept;
+  } cases[] = {
+      {"an end-of-file mark before the settings", "\x1A" + settings, true},
+      {"70 KiB of blank lines before them", std::string(35 * 1024, ' ') + "\r\n" + settings, true},
+      {"blanks, line ends, NULs, marks, tabs and a byte order mark",
+       std::string("\xEF\xBB\xBF \t\r\n\0\x1A\f\v", 11), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    disk = MemoryFileSystem();
+    SetUp();
+    disk.setFile(kBackup, "older backup");
+    disk.setFile(kConfig, c.file);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(disk.file(kBackup), c.kept ? c.file : "older backup");
+    EXPECT_EQ(disk.file(kConfig), valuesFile(" 1 "));
+  }
+}
+
+// A text value that a bare line would not give back (a line break or blanks at either end in
+// its quotes) is written back in its quotes, so every later run reads the same settings and
+// writes the bulletins where they were.
+TEST_F(RunSequenceTest, AValueThatOnlyQuotesHoldReadsBackTheSameThroughThreeRuns) {
+  const std::string settings = crlf({"\"Line1\r\nLine2\"", "C:\\SF\\WORK", "C:\\SF\\DISPLAY",
+                                     " 9600 ", "BULLET1.BBS", "\"  PADDED.CLR \"", " 13 "});
+  disk.setFile(kConfig, settings);
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 12; ++n) log.visit(n, "CALLER " + std::to_string(n));
+  disk.setFile(kLog, log.bytes());
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(this->run(), 0);
+    EXPECT_EQ(disk.file(kConfig), settings);
+    EXPECT_TRUE(disk.file(kPlain).has_value());
+    EXPECT_TRUE(disk.file("C:\\SF\\DISPLAY\\  PADDED.CLR ").has_value());
+  }
+}
+
+// A comma in a value line ends the value there, as the host reads it, and moves every later
+// value down a line: the run says which line and what it read, and the rewrite keeps the
+// sysop's file as the backup before it writes the values read.
+TEST_F(RunSequenceTest, AValueLineWithTwoValuesIsSaidAndTheSysopsFileKept) {
+  const struct {
+    const char* name;
+    std::string file;
+    std::string notice;
+  } cases[] = {
+      {"a speed of 9,600",
+       crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9,600", "BULLET1.BBS", "BULLET1.CLR",
+             "0"}),
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG: line 4 `9,600` was read as 9 and, for the plain "
+       "bulletin's name, `600`; every later value moved down a line, and the rewrite keeps the "
+       "file as it was as C:\\SF\\WORK\\MOSSWICK.BAK; put a value that holds a comma in double "
+       "quotes\n"},
+      {"a board name with a comma",
+       crlf({"Joe's BBS, Iowa", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS",
+             "BULLET1.CLR", "0"}),
+       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG: line 1 `Joe's BBS, Iowa` was read as `Joe's BBS` "
+       "and, for the work directory, `Iowa`; every later value moved down a line, and the "
+       "rewrite keeps the file as it was as C:\\SF\\WORK\\MOSSWICK.BAK; put a value that holds a "
+       "comma in double quotes\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    disk = MemoryFileSystem();
+    SetUp();
+    disk.addDirectory("C:\\IOWA");
+    disk.setFile(kConfig, c.file);
+    run();
+    EXPECT_NE(notices.find(c.notice), std::string::npos) << notices;
+    EXPECT_EQ(disk.file(kBackup), c.file);
+  }
+}
+
+// A run that ends in an error after the defaults replaced the sysop's settings says so in its
+// last line, and where the sysop's file went: not that everything was left as it was.
+TEST_F(RunSequenceTest, ARunThatEndsAfterTheDefaultsReplacedTheSettingsSaysSo) {
+  LogBuilder log;
+  log.opening();
+  for (long n = 1; n <= 3000; ++n) log.visit(n, "CALLER " + std::to_string(n));
+  const std::string mine = crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"});
+  disk.setFile(kConfig, mine);
+  disk.setFile(kLog, log.bytes());
+  for (int rewrite = 1; rewrite <= 3; ++rewrite) {
+    LogBuilder again;
+    again.opening().visit(1, "REWRITE " + std::to_string(rewrite));
+    disk.rewriteAfterReading(kLog, rewrite == 1 ? 2 * ChannelTable::kInputBlockSize : 10,
+                             again.bytes());
+  }
+  EXPECT_EQ(run(), kPermissionDenied);
+  EXPECT_EQ(disk.file(kBackup), mine);
+  const std::string last = notices.substr(notices.rfind("mosswick: "));
+  EXPECT_NE(last.find("before that, the default settings replaced C:\\SF\\WORK\\MOSSWICK.CFG, "
+                      "and the old file is C:\\SF\\WORK\\MOSSWICK.BAK"),
+            std::string::npos)
+      << last;
+  EXPECT_EQ(last.find("settings were left"), std::string::npos) << last;
+}
+
+// A log rewritten in place with the same start and at least as long, landing anywhere in the
+// reading: the bulletins are those of the log as it is now, never a mixture of the two.
+TEST_F(RunSequenceTest, ALogRewrittenWithTheSameStartIsNeverReadAsAMixture) {
+  const auto logOf = [](long visits, long renamedFrom) {
+    LogBuilder log;
+    log.opening();
+    for (long n = 1; n <= visits; ++n) {
+      log.visit(n, (n < renamedFrom ? "CALLER " : "OTHER ") + std::to_string(n));
+    }
+    return log.bytes();
+  };
+  const std::string before = logOf(3000, 3001);
+  const std::string after = logOf(3005, 100);
+  disk.setFile(kConfig, valuesFile("0"));
+  disk.setFile(kLog, after);
+  ASSERT_EQ(run(), 0);
+  const std::vector<std::string> expected = rowNames();
+  for (const size_t at : {size_t{1000}, ChannelTable::kInputBlockSize,
+                          3 * ChannelTable::kInputBlockSize, before.size() - 100}) {
+    SCOPED_TRACE(at);
+    disk.setFile(kConfig, valuesFile("0"));
+    disk.setFile(kLog, before);
+    disk.rewriteAfterReading(kLog, at, after);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(rowNames(), expected);
+  }
+}
+
 // A speed or resume number that holds text beyond a number reads as far as it is one, as the
 // host reads it, and a line tells the sysop what it read; the forms of a number say nothing.
 TEST_F(RunSequenceTest, ANumberValueThatHoldsOtherTextIsNoticed) {

@@ -48,6 +48,10 @@ class ReplacementFile : public OutputFile {
   void finishWriting();
 #ifndef _WIN32
   void make();
+  // Puts the file in place where no file stands at the target.
+  bool takeTheFreeName();
+  // Exchanges the file with the target, and back where what came out is not the file as read.
+  bool exchangeWith(const FileAsRead& read);
   // Puts the file in place where the target is the file as read, without an exchange of names.
   bool placeAfterALook(const FileAsRead& read);
   // Moves the file as read, now at the temporary's name, to the backup's name, or removes it.

@@ -16,6 +16,7 @@
 #include "host/file_identity.h"
 #include "host/open_folder.h"
 #include "host/replacement_file.h"
+#include "host/rewrite_settling.h"
 #include "host/system_cause.h"
 
 namespace mosswick {
@@ -321,38 +322,46 @@ bool ReplacementFile::placeAfterALook(const FileAsRead& read) {
 // read goes back where it was.
 bool ReplacementFile::commitInPlaceOf(const FileAsRead& read) {
   finishWriting();
-  bool placed = false;
-  {
-    const SignalsHeld held;
-    const unsigned how = read.identity.empty() ? RENAME_NOREPLACE : RENAME_EXCHANGE;
-    if (::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(), how) != 0) {
-      const int refusal = errno;
-      if (refusal == EINVAL || refusal == ENOSYS) {
-        placed = placeAfterALook(read);
-      } else if (refusal == ENOENT) {
-        // The file read is gone: what was written takes the free name.
-        placed = ::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(),
-                             RENAME_NOREPLACE) == 0;
-      } else if (refusal != EEXIST) {
-        raiseSystemError(createError(refusal), Operation::kClose, osError(refusal));
-      }
-    } else if (how == RENAME_NOREPLACE || holdsAsRead(targetFolder_, temporary_, read)) {
-      placed = true;
-      if (how == RENAME_EXCHANGE) putAsideTheFileRead();
-    } else {
-      // Back goes the sysop's file; what then stands at the temporary's name is dropped only
-      // where it is the file this run wrote.
-      ::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(),
-                  RENAME_EXCHANGE);
-    }
-    if (!placed && identityAt(targetFolder_, temporary_) == identity_) {
-      ::unlinkat(targetFolder_, temporary_.c_str(), 0);
-    }
-    committed_ = true;
-    forget(slot_);
-    slot_ = -1;
+  const SignalsHeld held;
+  const bool placed = read.identity.empty() ? takeTheFreeName() : exchangeWith(read);
+  if (!placed && identityAt(targetFolder_, temporary_) == identity_) {
+    ::unlinkat(targetFolder_, temporary_.c_str(), 0);
   }
+  committed_ = true;
+  forget(slot_);
+  slot_ = -1;
   return placed;
+}
+
+bool ReplacementFile::takeTheFreeName() {
+  if (::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(),
+                  RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  const int refusal = errno;
+  if (refusal == EEXIST) return false;
+  if (refusal == EINVAL || refusal == ENOSYS) return placeAfterALook(FileAsRead{});
+  raiseSystemError(createError(refusal), Operation::kClose, osError(refusal));
+}
+
+bool ReplacementFile::exchangeWith(const FileAsRead& read) {
+  if (::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(),
+                  RENAME_EXCHANGE) != 0) {
+    const int refusal = errno;
+    // The file read is gone: what was written takes the free name.
+    if (refusal == ENOENT) return takeTheFreeName();
+    if (refusal == EINVAL || refusal == ENOSYS) return placeAfterALook(read);
+    raiseSystemError(createError(refusal), Operation::kClose, osError(refusal));
+  }
+  if (read.bytes.empty()) letASaveUnderWayShow();
+  if (holdsAsRead(targetFolder_, temporary_, read)) {
+    putAsideTheFileRead();
+    return true;
+  }
+  // Back goes the sysop's file; what then stands at the temporary's name is dropped only where
+  // it is the file this run wrote.
+  ::renameat2(targetFolder_, temporary_.c_str(), targetFolder_, target_.c_str(), RENAME_EXCHANGE);
+  return false;
 }
 
 void removeUnfinishedReplacements() {

@@ -9,6 +9,7 @@
 
 #include "host/file_identity_windows.h"
 #include "host/replacement_file.h"
+#include "host/rewrite_settling.h"
 #include "host/system_cause.h"
 #include "host/system_errors_windows.h"
 #include "host/wide_text_windows.h"
@@ -218,6 +219,7 @@ void ReplacementFile::finishWriting() {
 // before the file takes its place.
 bool ReplacementFile::commitInPlaceOf(const FileAsRead& read) {
   finishWriting();
+  if (!read.identity.empty() && read.bytes.empty()) letASaveUnderWayShow();
   if (!holdsAsRead(target_, read)) {
     ::DeleteFileW(wideText(temporary_).c_str());
     committed_ = true;

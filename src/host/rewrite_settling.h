@@ -24,4 +24,11 @@ void waitForTheWritingToEnd(SizeNow sizeNow, std::uint64_t read) {
   }
 }
 
+// A file read empty may have been met between the cut and the writing of a save in place (an
+// editor truncates the file, then writes it): before it is taken for empty where it is replaced,
+// such a save is given a moment to show its bytes.
+inline void letASaveUnderWayShow() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
 }  // namespace mosswick
