@@ -227,6 +227,21 @@ TEST_F(HostFileSystemTest, AFileChangedWhileReadIsToldHowItChanged) {
   EXPECT_EQ(empty->changedWhileRead(), ReadChange::kRewritten);
 }
 
+// The sweep of stale temporaries that each new file begins with leaves a temporary that a live
+// run writes (another board's, sharing the folder) alone: both are put in place in turn.
+TEST_F(HostFileSystemTest, ASweepLeavesTheLiveTemporaryOfAnotherRunAlone) {
+  HostFileSystem disk(environment());
+  std::filesystem::create_directories(drive.path() / "SF/DISPLAY");
+  auto first = disk.openOutput("C:\\SF\\DISPLAY\\BULLET1.BBS");
+  first->write("first", 5);
+  auto second = disk.openOutput("C:\\SF\\DISPLAY\\BULLET1.BBS");
+  second->write("second", 6);
+  first->commit();
+  EXPECT_EQ(readFile(drive.path() / "SF/DISPLAY/BULLET1.BBS"), "first");
+  second->commit();
+  EXPECT_EQ(readFile(drive.path() / "SF/DISPLAY/BULLET1.BBS"), "second");
+}
+
 TEST_F(HostFileSystemTest, AWriteProtectedDiskIsPermissionDenied) {
   ScratchMount disk(drive.path() / "SF", "size=1m,mode=0755");
   if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";

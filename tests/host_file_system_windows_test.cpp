@@ -156,6 +156,20 @@ TEST_F(WindowsHostTest, PathsPastTheOldLengthLimitWork) {
   EXPECT_EQ(std::string(bytes, 4), "deep");
 }
 
+// The sweep of stale temporaries that each new file begins with leaves a temporary that a live
+// run writes (another board's, sharing the folder) alone: both are put in place in turn.
+TEST_F(WindowsHostTest, ASweepLeavesTheLiveTemporaryOfAnotherRunAlone) {
+  HostFileSystem disk(environment());
+  auto first = disk.openOutput("C:\\SF\\WORK\\BULLET1.BBS");
+  first->write("first", 5);
+  auto second = disk.openOutput("C:\\SF\\WORK\\BULLET1.BBS");
+  second->write("second", 6);
+  first->commit();
+  EXPECT_EQ(readFile(root / "SF/WORK/BULLET1.BBS"), "first");
+  second->commit();
+  EXPECT_EQ(readFile(root / "SF/WORK/BULLET1.BBS"), "second");
+}
+
 TEST_F(WindowsHostTest, RunsOfABoardTakeTurns) {
   std::atomic<bool> secondHolds{false};
   std::thread second;

@@ -46,6 +46,9 @@ class ReplacementFile : public OutputFile {
  private:
   // Makes what was written whole on the disk and closes it.
   void finishWriting();
+#ifdef _WIN32
+  void letTheFileGo();
+#endif
 #ifndef _WIN32
   void make();
   // Puts the file in place where no file stands at the target.

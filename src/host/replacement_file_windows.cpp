@@ -25,6 +25,9 @@ constexpr size_t kPathUnits = 33000;
 // begun, the process is ending and nothing more is made or committed.
 struct Slot {
   wchar_t path[kPathUnits];
+  // A second handle of the file, which holds it open until it is in place, so that the sweep of
+  // another run finds it live.
+  HANDLE holder = INVALID_HANDLE_VALUE;
   bool used = false;
 };
 std::array<Slot, kSlots> slots;
@@ -51,14 +54,24 @@ int noteUnfinished(const std::wstring& path) {
     Slot& slot = slots[static_cast<size_t>(i)];
     if (slot.used) continue;
     std::memcpy(slot.path, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    slot.holder = ::CreateFileW(path.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     slot.used = true;
     return i;
   }
   return -1;
 }
 
+void letGo(Slot& slot) {
+  if (slot.holder != INVALID_HANDLE_VALUE) ::CloseHandle(slot.holder);
+  slot.holder = INVALID_HANDLE_VALUE;
+}
+
 void forget(int slot) {
-  if (slot >= 0) slots[static_cast<size_t>(slot)].used = false;
+  if (slot < 0) return;
+  letGo(slots[static_cast<size_t>(slot)]);
+  slots[static_cast<size_t>(slot)].used = false;
 }
 
 // Refuses a target that may not be replaced: a folder, a device, or a file that is read-only
@@ -75,8 +88,18 @@ void checkReplaceable(const std::string& path) {
   }
 }
 
-// Removes the plain files of the program's own pattern for this target that a run ended
-// without cleanup left in its folder; a name that another made there is left alone.
+// Removes a temporary that a run ended without cleanup left: one that no live run holds open.
+// A live run holds its temporary open until it is in place (the slot's holder), so that the
+// open here, which shares nothing, fails on it, whichever board's run made it (two boards may
+// share a folder).
+void removeIfStale(const std::wstring& path) {
+  const HANDLE stale = ::CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (stale != INVALID_HANDLE_VALUE) ::CloseHandle(stale);
+}
+
+// Removes the stale temporaries of the program's own pattern for this target in its folder; a
+// name that another made there, or a temporary a live run writes, is left alone.
 void removeStaleTemporaries(const std::string& target) {
   const size_t at = target.find_last_of("\\/");
   const std::string folder = at == std::string::npos ? "" : target.substr(0, at + 1);
@@ -91,7 +114,7 @@ void removeStaleTemporaries(const std::string& target) {
   do {
     const std::string entry = utf8Text(found.cFileName);
     if (isTemporaryNameFor(entry, name) && (found.dwFileAttributes & kNotAPlainFile) == 0) {
-      ::DeleteFileW(wideText(folder + entry).c_str());
+      removeIfStale(wideText(folder + entry));
     }
   } while (::FindNextFileW(search, &found) != 0);
   ::FindClose(search);
@@ -183,6 +206,13 @@ ReplacementFile::ReplacementFile(std::string target, std::string keptAs)
   }
 }
 
+// Once in place, the file is held no longer: a later file may replace it.
+void ReplacementFile::letTheFileGo() {
+  const Turn turn;
+  forget(slot_);
+  slot_ = -1;
+}
+
 ReplacementFile::~ReplacementFile() {
   if (fd_ >= 0) ::_close(fd_);
   if (!committed_ && !temporary_.empty()) ::DeleteFileW(wideText(temporary_).c_str());
@@ -230,6 +260,7 @@ bool ReplacementFile::commitInPlaceOf(const FileAsRead& read) {
   }
   move(wideText(temporary_), wideText(target_), false);
   committed_ = true;
+  letTheFileGo();
   return true;
 }
 
@@ -241,13 +272,16 @@ void ReplacementFile::commit() {
   }
   move(wideText(temporary_), wideText(target_), false);
   committed_ = true;
+  letTheFileGo();
 }
 
 void removeUnfinishedReplacements() {
   ::AcquireSRWLockExclusive(&turns);
   ending = true;
   for (Slot& slot : slots) {
-    if (slot.used) ::DeleteFileW(slot.path);
+    if (!slot.used) continue;
+    ::DeleteFileW(slot.path);
+    letGo(slot);
   }
   ::ReleaseSRWLockExclusive(&turns);
 }
