@@ -166,7 +166,7 @@ std::string asItReadsBack(const Text& value) {
       return false;
     }
   };
-  const std::string bare(value);
+  std::string bare(value);
   if (readsBack(bare)) return bare;
   const std::string quoted = "\"" + bare + "\"";
   return readsBack(quoted) ? quoted : bare;
