@@ -17,6 +17,7 @@
 #include "base/number_text.h"
 #include "base/numeric_value.h"
 #include "bulletin/bulletin_writer.h"
+#include "config/config_file.h"
 #include "run/run_sequence.h"
 #include "scan/caller_header.h"
 #include "scan/line_scanner.h"
@@ -72,6 +73,20 @@ void checkByteSearch(const std::string& bytes) {
     if (hit == end) break;
     from = hit + 1;
   }
+}
+
+// Whether a text value of the settings, as the run reads them, begins with a double quote.
+bool beginsWithAQuote(const std::string& settings) {
+  try {
+    const BulletinConfig values = readConfig(settings);
+    for (const Text* text : {&values.bbsName, &values.workDirectory, &values.displayDirectory,
+                             &values.plainBulletinName, &values.colourBulletinName}) {
+      if (!text->empty() && text->front() == '"') return true;
+    }
+  } catch (const NumberedError&) {
+    // The defaults replace such settings, and their values are plain.
+  }
+  return false;
 }
 
 }  // namespace
@@ -263,6 +278,23 @@ void checkConfiguration(const std::uint8_t* data, size_t size) {
       ++lines;
     }
     require(lines >= 7);
+    // Every value the rewrite wrote reads back the same: the next run writes the same six
+    // value lines before its resume number. Only a value that begins with a double quote (after
+    // a NUL, which the reading drops) has no line that gives it back, quoted or bare.
+    // (A file of more lines is a bulletin that the settings named so.)
+    if (lines != 7 || beginsWithAQuote(std::string(reinterpret_cast<const char*>(data), size))) {
+      return;
+    }
+    const auto valueLines = [](const std::string& file) {
+      size_t end = 0;
+      for (int line = 0; line < 6 && end != std::string::npos; ++line) {
+        end = file.find("\r\n", end);
+        if (end != std::string::npos) end += 2;
+      }
+      return file.substr(0, end);
+    };
+    require(runProgram(platform) == 0);
+    require(valueLines(disk.file("C:\\SF\\WORK\\MOSSWICK.CFG").value_or("")) == valueLines(config));
   } else {
     require(output.find(" in line No line number in module MOSSWICK at address ") !=
             std::string::npos);
