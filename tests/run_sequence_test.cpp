@@ -236,6 +236,20 @@ TEST_F(RunSequenceTest, ASaveOfTheSysopsAtEveryStepIsKept) {
   }
 }
 
+// Settings saved in place while the run reads them are read again as they are then: the run
+// takes the sysop's new settings whole, never a mixture of the two files.
+TEST_F(RunSequenceTest, SettingsSavedWhileTheyAreReadAreReadAgainWhole) {
+  const std::string saved =
+      crlf({"My New Name", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "2400", "NEW.BBS", "NEW.CLR", "0"});
+  disk.setFile(kConfig, valuesFile("0"));
+  disk.rewriteAfterReading(kConfig, 20, saved);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(disk.file("C:\\SF\\DISPLAY\\NEW.BBS").has_value());
+  EXPECT_FALSE(disk.file(kPlain).has_value());
+  EXPECT_EQ(disk.file(kConfig), crlf({"My New Name", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 2400 ",
+                                      "NEW.BBS", "NEW.CLR", " 1 "}));
+}
+
 // Settings hold nothing worth keeping only when every byte is a blank, a line end, a NUL, an
 // end-of-file mark, a form feed, a vertical tab or a byte order mark; any other byte anywhere,
 // behind an end-of-file mark or far behind blanks, makes the file the backup of the defaults.

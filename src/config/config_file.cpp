@@ -183,11 +183,18 @@ std::unique_ptr<OutputFile> writtenFile(FileSystem& fileSystem, std::string_view
 
 }  // namespace
 
+// A file saved while it was read may have given bytes of both texts: it is read again, as it
+// is then, a few times at most.
 FileAsRead readConfigFile(FileSystem& fileSystem) {
-  const std::unique_ptr<InputFile> file = fileSystem.openInput(kConfigPath);
-  FileAsRead read{file->identity(), {}};
-  char block[4096];
-  for (size_t got; (got = file->read(block, sizeof block)) > 0;) read.bytes.append(block, got);
+  constexpr int kReadings = 3;
+  FileAsRead read;
+  for (int reading = 1; reading <= kReadings; ++reading) {
+    const std::unique_ptr<InputFile> file = fileSystem.openInput(kConfigPath);
+    read = FileAsRead{file->identity(), {}};
+    char block[4096];
+    for (size_t got; (got = file->read(block, sizeof block)) > 0;) read.bytes.append(block, got);
+    if (file->changedWhileRead() == ReadChange::kNone) break;
+  }
   return read;
 }
 

@@ -17,9 +17,10 @@ inline constexpr const char* kConfigDirectory = "C:\\SF\\WORK";
 // Where a configuration replaced by the defaults is kept.
 inline constexpr const char* kConfigBackupPath = "C:\\SF\\WORK\\MOSSWICK.BAK";
 
-// The configuration file as it stands, read once, whole: every value the run takes comes from
-// these bytes, and whatever replaces the file later replaces it only where it is still this one.
-// Raises the error of a file that cannot be opened or read.
+// The configuration file as it stands, read once, whole (again where it changed while it was
+// read): every value the run takes comes from these bytes, and whatever replaces the file later
+// replaces it only where it is still this one. Raises the error of a file that cannot be opened
+// or read.
 FileAsRead readConfigFile(FileSystem& fileSystem);
 
 // The seven values of the bytes read; fewer values, or a number beyond the single range, raise
