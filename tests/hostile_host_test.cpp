@@ -242,6 +242,36 @@ TEST_F(HostileHostTest, SavesOfTheSysopsWhileRunsGoOnAreNeverLost) {
   EXPECT_EQ(lost, 0);
 }
 
+// A save in place that takes its time (the file cut, and its bytes a second later, all at once
+// or in two parts), met by a run in between: the run waits while the saving program holds the
+// file, and the save is kept whole.
+TEST_F(HostileHostTest, ASaveInPlaceThatTakesItsTimeIsKept) {
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  const std::string saved = crlf(
+      {"Sysop Save", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "2400", "BULLET1.BBS", "BULLET1.CLR", "0"});
+  for (const size_t firstPart : {size_t{0}, size_t{20}}) {
+    SCOPED_TRACE(firstPart);
+    writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+    // Held by this process alone: the program, started meanwhile, must not inherit it.
+    const int inPlace = ::open((work() / "MOSSWICK.CFG").c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(inPlace, 0);
+    std::thread saving([&] {
+      ASSERT_EQ(::write(inPlace, saved.data(), firstPart), static_cast<ssize_t>(firstPart));
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      const size_t rest = saved.size() - firstPart;
+      ASSERT_EQ(::write(inPlace, saved.data() + firstPart, rest), static_cast<ssize_t>(rest));
+      ::close(inPlace);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto result = runProgramOn(drive.path(), "2>/dev/null");
+    saving.join();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(config().rfind("Sysop Save\r\n", 0), 0u) << config();
+    EXPECT_NE(readFile(work() / "MOSSWICK.BAK"), saved);
+    std::filesystem::remove(work() / "MOSSWICK.BAK");
+  }
+}
+
 // Two boards whose display folders are one: each run's sweep of stale temporaries leaves the
 // other board's live one alone, and every run of both ends well.
 TEST_F(HostileHostTest, TwoBoardsSharingADisplayFolderNeverFailEachOther) {

@@ -104,7 +104,9 @@ TEST_F(RunSequenceTest, ReadsCreatesAndRewritesTheConfiguration) {
              "BULLET1.CLR", "0"}),
        crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 9600 ", "baud", "BULLET1.BBS",
              " 1 "}),
-       "", "C:\\SF\\DISPLAY\\baud"},
+       crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600 baud", "BULLET1.BBS",
+             "BULLET1.CLR", "0"}),
+       "C:\\SF\\DISPLAY\\baud"},
       {"number beyond single",
        crlf({"Quillfen 808", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "1E39", "BULLET1.BBS",
              "BULLET1.CLR", "0"}),
@@ -312,14 +314,14 @@ TEST_F(RunSequenceTest, AValueLineWithTwoValuesIsSaidAndTheSysopsFileKept) {
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG: line 4 `9,600` was read as 9 and, for the plain "
        "bulletin's name, `600`; every later value moved down a line, and the rewrite keeps the "
        "file as it was as C:\\SF\\WORK\\MOSSWICK.BAK; put a value that holds a comma in double "
-       "quotes\n"},
+       "quotes, and a number alone on its line\n"},
       {"a board name with a comma",
        crlf({"Joe's BBS, Iowa", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS",
              "BULLET1.CLR", "0"}),
        "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG: line 1 `Joe's BBS, Iowa` was read as `Joe's BBS` "
        "and, for the work directory, `Iowa`; every later value moved down a line, and the "
        "rewrite keeps the file as it was as C:\\SF\\WORK\\MOSSWICK.BAK; put a value that holds a "
-       "comma in double quotes\n"},
+       "comma in double quotes, and a number alone on its line\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -330,6 +332,23 @@ TEST_F(RunSequenceTest, AValueLineWithTwoValuesIsSaidAndTheSysopsFileKept) {
     run();
     EXPECT_NE(notices.find(c.notice), std::string::npos) << notices;
     EXPECT_EQ(disk.file(kBackup), c.file);
+  }
+  // Other ways a line holds two values, and a last line that holds more than its value: each is
+  // said, and the sysop's file kept.
+  const std::string rest =
+      crlf({"C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS", "BULLET1.CLR", "0"});
+  for (const std::string& file :
+       {"a\rb\r\n" + rest, "\"x\"y\r\n" + rest, "\"Joe's\" BBS\r\n" + rest, "\"a\"\"b\"\r\n" + rest,
+        crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "9600", "BULLET1.BBS", "BULLET1.CLR",
+              "1230,1240"})}) {
+    SCOPED_TRACE(file);
+    disk = MemoryFileSystem();
+    SetUp();
+    disk.setFile(kConfig, file);
+    run();
+    EXPECT_NE(notices.find("; put a value that holds a comma in double quotes"), std::string::npos)
+        << notices;
+    EXPECT_EQ(disk.file(kBackup), file);
   }
 }
 

@@ -92,11 +92,28 @@ std::vector<ValueRead> valuesOf(const std::string& bytes) {
   return values;
 }
 
-// The first value whose item a comma ended, where it moved the next one onto its line.
+// Whether a line end stands between the two offsets: a line, as the sysop's editor shows it,
+// ends at a line feed.
+bool lineEndBetween(const std::string& bytes, size_t from, size_t to) {
+  const size_t lineFeed = bytes.find('\n', from);
+  return lineFeed != std::string::npos && lineFeed < to;
+}
+
+// The first value whose line held more than it: the next value began on the same line (after a
+// comma, a lone carriage return, or text behind a closing quote), or, for the last value, more
+// than blanks follow it there.
 std::optional<size_t> firstMovedValue(const std::string& bytes,
                                       const std::vector<ValueRead>& values) {
   for (size_t i = 0; i + 1 < values.size(); ++i) {
-    if (values[i].end > 0 && bytes[values[i].end - 1] == ',') return i;
+    if (!lineEndBetween(bytes, values[i].start, values[i + 1].start)) return i;
+  }
+  if (values.size() == kConfigValues) {
+    const ValueRead& last = values.back();
+    const size_t lineEnd = std::min(bytes.find_first_of("\r\n", last.end), bytes.size());
+    const bool more = last.end <= lineEnd && !lineEndBetween(bytes, last.start, last.end) &&
+                      bytes.find_first_not_of(" \t", last.end) < lineEnd;
+    const bool endedByAComma = last.end > 0 && bytes[last.end - 1] == ',';
+    if (more || endedByAComma) return values.size() - 1;
   }
   return std::nullopt;
 }
@@ -128,11 +145,15 @@ std::optional<std::string> movedValuesNote(const std::string& bytes,
   if (!moved) return std::nullopt;
   const size_t i = *moved;
   const auto [line, text] = lineAt(bytes, values[i].start);
-  return std::string(kConfigPath) + ": line " + std::to_string(line) + " `" + text +
-         "` was read as " + shownValue(i, values[i].text) + " and, for " + kMeaning[i + 1] + ", " +
-         shownValue(i + 1, values[i + 1].text) +
-         "; every later value moved down a line, and the rewrite keeps the file as it was as " +
-         kConfigBackupPath + "; put a value that holds a comma in double quotes";
+  const std::string read = std::string(kConfigPath) + ": line " + std::to_string(line) + " `" +
+                           text + "` was read as " + shownValue(i, values[i].text);
+  const std::string kept =
+      "the rewrite keeps the file as it was as " + std::string(kConfigBackupPath) +
+      "; put a value that holds a comma in double quotes, and a number alone on its line";
+  if (i + 1 == values.size())
+    return read + "; what follows it on the line is not read, and " + kept;
+  return read + " and, for " + kMeaning[i + 1] + ", " + shownValue(i + 1, values[i + 1].text) +
+         "; every later value moved down a line, and " + kept;
 }
 
 // Whether the bytes hold no settings at all: nothing but blanks, line ends, NULs, end-of-file

@@ -16,4 +16,9 @@ std::string identityAt(int folder, const std::string& name);
 // whether none is there still.
 bool holdsAsRead(int folder, const std::string& name, const FileAsRead& read);
 
+// Waits while another program holds the entry `name` of the folder open for writing, as an
+// editor or `cat >` does that saves it in place (five seconds at most): a file found so may be
+// a save under way, whose bytes are still to come.
+void waitWhileAWriterHoldsIt(int folder, const std::string& name);
+
 }  // namespace mosswick

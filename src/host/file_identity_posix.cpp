@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include "host/file_identity.h"
 
 namespace mosswick {
@@ -23,7 +27,27 @@ bool readsAs(int fd, const std::string& bytes) {
   return held == bytes;
 }
 
+// Whether another program holds the file open for writing: a read lease, which the owner (or
+// root) may take, is refused then. Where no lease can be taken (another's file, a file system
+// without leases) nothing is known, and no writer is waited for.
+bool heldByAWriter(int folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0 && errno == EAGAIN;
+  if (!held) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+  ::close(fd);
+  return held;
+}
+
 }  // namespace
+
+void waitWhileAWriterHoldsIt(int folder, const std::string& name) {
+  constexpr auto kLook = std::chrono::milliseconds(50);
+  constexpr int kLooks = 100;
+  for (int look = 0; look < kLooks && heldByAWriter(folder, name); ++look) {
+    std::this_thread::sleep_for(kLook);
+  }
+}
 
 std::string identityOf(int fd) {
   struct stat info;

@@ -22,6 +22,23 @@ std::string identityAt(const std::string& path) {
   return identity;
 }
 
+void waitWhileAWriterHoldsIt(const std::string& path) {
+  constexpr DWORD kLookMilliseconds = 50;
+  constexpr int kLooks = 100;
+  const std::wstring wide = wideText(path);
+  for (int look = 0; look < kLooks; ++look) {
+    // An open that shares no writing fails while a writer holds the file.
+    const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(file);
+      return;
+    }
+    if (::GetLastError() != ERROR_SHARING_VIOLATION) return;
+    ::Sleep(kLookMilliseconds);
+  }
+}
+
 bool holdsAsRead(const std::string& path, const FileAsRead& read) {
   const HANDLE file = ::CreateFileW(wideText(path).c_str(), GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

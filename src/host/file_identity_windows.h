@@ -17,4 +17,8 @@ std::string identityAt(const std::string& path);
 // file read as missing, whether none is there still.
 bool holdsAsRead(const std::string& path, const FileAsRead& read);
 
+// Waits while another program holds the file open for writing, as an editor that saves it in
+// place does (five seconds at most): a file found so may be a save under way.
+void waitWhileAWriterHoldsIt(const std::string& path);
+
 }  // namespace mosswick

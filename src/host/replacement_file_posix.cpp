@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 #include "base/error.h"
@@ -136,6 +137,13 @@ void keepOwnerAndPermissions(int fd, const struct stat& replaced) {
   ::fchmod(fd, replaced.st_mode & (ownerKept ? 07777 : 0777));
 }
 
+// Whether a temporary may be one that another run has just made and not yet locked: empty, and
+// changed in the last few seconds.
+bool justMade(const struct stat& info) {
+  constexpr time_t kFresh = 5;
+  return info.st_size == 0 && ::time(nullptr) - info.st_mtim.tv_sec < kFresh;
+}
+
 // Removes a temporary that a run ended without cleanup left: a regular file that no live run
 // holds. Every run holds a lock on its temporary until it is in place, so that one whose lock
 // can be taken is stale, whichever board's run made it (two boards may share a folder).
@@ -144,7 +152,8 @@ void removeIfStale(int folder, const char* name) {
   if (fd < 0) return;
   struct stat opened;
   struct stat there;
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && !justMade(opened) &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
       ::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == opened.st_ino &&
       there.st_dev == opened.st_dev) {
     ::unlinkat(folder, name, 0);
@@ -353,6 +362,8 @@ bool ReplacementFile::exchangeWith(const FileAsRead& read) {
     if (refusal == EINVAL || refusal == ENOSYS) return placeAfterALook(read);
     raiseSystemError(createError(refusal), Operation::kClose, osError(refusal));
   }
+  // What came out may be a save in place under way (cut, and its bytes still to come).
+  waitWhileAWriterHoldsIt(targetFolder_, temporary_);
   if (read.bytes.empty()) letASaveUnderWayShow();
   if (holdsAsRead(targetFolder_, temporary_, read)) {
     putAsideTheFileRead();

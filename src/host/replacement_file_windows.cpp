@@ -249,6 +249,7 @@ void ReplacementFile::finishWriting() {
 // before the file takes its place.
 bool ReplacementFile::commitInPlaceOf(const FileAsRead& read) {
   finishWriting();
+  if (!read.identity.empty()) waitWhileAWriterHoldsIt(target_);
   if (!read.identity.empty() && read.bytes.empty()) letASaveUnderWayShow();
   if (!holdsAsRead(target_, read)) {
     ::DeleteFileW(wideText(temporary_).c_str());
