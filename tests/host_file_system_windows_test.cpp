@@ -262,6 +262,31 @@ TEST_F(WindowsHostTest, AHeldLogOrConfigurationEndsTheRunWithEveryFileAsItWas) {
   }
 }
 
+// A backup that another program holds, when the replaced file is to go there, is named as
+// itself in the refusal, not as the file it is the backup of.
+TEST_F(WindowsHostTest, AHeldBackupIsNamedAsItself) {
+  writeFile(root / "SF/WORK/MOSSWICK.CFG", "mine");
+  writeFile(root / "SF/WORK/MOSSWICK.BAK", "older");
+  const HANDLE held =
+      ::CreateFileW((root / "SF/WORK/MOSSWICK.BAK").wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+                    0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  HostFileSystem disk(environment());
+  auto file = disk.openOutput("C:\\SF\\WORK\\MOSSWICK.CFG", "C:\\SF\\WORK\\MOSSWICK.BAK");
+  file->write("defaults", 8);
+  std::string refusal;
+  try {
+    file->commit();
+  } catch (const NumberedError& error) {
+    refusal = std::to_string(error.code()) + " " + error.detail();
+  }
+  ::CloseHandle(held);
+  EXPECT_EQ(refusal.substr(0, 3), "70 ") << refusal;
+  EXPECT_NE(refusal.find("another program holds its backup "), std::string::npos) << refusal;
+  EXPECT_NE(refusal.find("MOSSWICK.BAK"), std::string::npos) << refusal;
+  EXPECT_EQ(readFile(root / "SF/WORK/MOSSWICK.CFG"), "mine");
+}
+
 // The backup of a replaced configuration is the file itself, moved aside at commit.
 TEST_F(WindowsHostTest, AReplacedFileKeptAsTheBackupIsMovedAsItIs) {
   HostFileSystem disk(environment());

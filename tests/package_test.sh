@@ -20,7 +20,13 @@ done
 # reads them off the program; a Debian revision after the program's own version.
 grep -q '^License: Expat' "$scratch/root/usr/share/doc/mosswick/copyright"
 dpkg-deb -f "$scratch"/package/mosswick_*.deb Depends | grep -q 'libc6 (>= '
-dpkg-deb -f "$scratch"/package/mosswick_*.deb Version | grep -qx '[0-9.a-z]*-[0-9]*'
+# The version grows with every commit: the Debian revision and the count of commits, which
+# orders after the package of the commit before; --version names it and the commit.
+version=$(dpkg-deb -f "$scratch"/package/mosswick_*.deb Version)
+echo "$version" | grep -qx '[0-9.a-z]*-[0-9]*+[0-9]*'
+commits=${version##*+}
+dpkg --compare-versions "$version" gt "${version%+*}+$((commits - 1))"
+dpkg --compare-versions "$version" gt "${version%+*}"
 test -z "$(find "$scratch/root" -name .keep)"
 if command -v lintian >/dev/null; then
   lintian --fail-on error --tag-display-limit 0 "$scratch"/package/mosswick_*.deb \
@@ -38,5 +44,5 @@ MOSSWICK_DRIVE_C="$scratch/by-build" "$build/mosswick" </dev/null >/dev/null 2>&
 for file in SF/DISPLAY/BULLET1.BBS SF/DISPLAY/BULLET1.CLR SF/WORK/MOSSWICK.CFG; do
   cmp "$scratch/by-package/$file" "$scratch/by-build/$file"
 done
-"$installed" --version | grep -q "^mosswick "
+"$installed" --version | grep -qx "mosswick [0-9.a-z]* ($version, [0-9a-f]*)"
 echo "the package installs and runs"

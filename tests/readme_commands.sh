@@ -31,7 +31,7 @@ man -w mosswick >/dev/null 2>&1 || test -f /usr/local/share/man/man1/mosswick.1.
   fail "no manual page"
 
 readme_run '(cd build && cpack)' >/dev/null
-readme_run 'apt-get install ./build/mosswick_1.12d-2_amd64.deb' >/dev/null
+readme_run 'apt-get install ./build/mosswick_*_amd64.deb' >/dev/null
 readme_run 'cp -r /usr/share/doc/mosswick/examples/drive_c /tmp/example && MOSSWICK_DRIVE_C=/tmp/example mosswick' >/dev/null 2>&1
 test -f /tmp/example/SF/DISPLAY/BULLET1.BBS || fail "the installed example made no bulletin"
 readme_run 'tests/package_test.sh build' >/dev/null

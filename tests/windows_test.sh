@@ -71,8 +71,10 @@ grep -q '^Path not found' "$scratch/out" || fail "no fatal report: $(cat "$scrat
 grep -q 'mosswick: C:\\SF\\DISPLAY\\BULLET1.BBS (C:\\SF\\DISPLAY\\BULLET1.BBS): there is no directory' \
   "$scratch/err" || fail "no line for the missing display directory: $(cat "$scratch/err")"
 
-# Lines for the sysop end in CR LF, as the report does.
+# Lines for the sysop end in CR LF once, as the report does.
 grep -q $'there is no directory .*\r$' "$scratch/err" || fail "the line does not end in CR LF"
+crlf_once() { ! grep -q $'\r\r' "$1" && ! grep -q $'[^\r]$' "$1"; }
+crlf_once "$scratch/err" || fail "a line does not end in CR LF once: $(od -c "$scratch/err" | head)"
 
 # Without a mapping and without C:\SF, the line names the variable to set.
 mv "$native/SF" "$native/SF.away"
@@ -87,10 +89,21 @@ mv "$native/SF.away" "$native/SF"
 status=0
 run --hlep >"$scratch/out" 2>"$scratch/err" || status=$?
 test "$status" = 2 || fail "an unknown argument gave status $status"
-grep -q '^Usage: mosswick' "$scratch/err" || fail "no usage for an unknown argument"
-# "/?" asks for the help, as Windows' own tools take it.
+grep -q '^Usage: mosswick \[-h | --help | /? | --version\]' "$scratch/err" ||
+  fail "no usage for an unknown argument: $(cat "$scratch/err")"
+crlf_once "$scratch/err" || fail "the usage does not end its lines in CR LF once"
+# "/?" asks for the help, as Windows' own tools take it; it names the README beside the
+# program, which Windows has, not a manual page.
 run '/?' >"$scratch/out" 2>"$scratch/err" || fail "/? ended with status $?"
-grep -q 'man mosswick' "$scratch/out" || fail "/? showed no help: $(cat "$scratch/out")"
+grep -q 'README.txt beside mosswick.exe' "$scratch/out" || fail "/? showed no help: $(cat "$scratch/out")"
+crlf_once "$scratch/out" || fail "the help does not end its lines in CR LF once"
+run --version >"$scratch/out" || fail "--version ended with status $?"
+grep -qE '^mosswick 1\.[0-9]+[a-z]* \(1\.[0-9]+[a-z]*-[0-9]+\+[0-9]+, [0-9a-f]+\)'$'\r''$' "$scratch/out" ||
+  fail "--version names no build: $(cat "$scratch/out")"
+# The version resource, which a file's properties show.
+for field in ProductName FileVersion CompanyName LegalCopyright; do
+  strings -el "$exe" | grep -qx "$field" || fail "no $field in the version resource"
+done
 
 # On a console the status screen is drawn: in a terminal, the frame stays above the fatal
 # report, and no sequence shows as text.

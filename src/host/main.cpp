@@ -25,7 +25,17 @@ constexpr const char* kUnmappedDriveC = "C: itself";
 constexpr const char* kUnmappedDriveC = "$HOME/.dosemu/drive_c";
 #endif
 
+// The help's names: -h as every tool takes it, and /? as Windows' own tools do; where the rest
+// is told: the manual page, or on Windows the README beside the program.
+#ifdef _WIN32
+constexpr const char* kUsage = "Usage: mosswick [-h | --help | /? | --version]\n";
+constexpr const char* kAlsoHelp = " (also /?)";
+constexpr const char* kWholeOfIt = "README.txt beside mosswick.exe tells the whole of it.";
+#else
 constexpr const char* kUsage = "Usage: mosswick [-h | --help | --version]\n";
+constexpr const char* kAlsoHelp = "";
+constexpr const char* kWholeOfIt = "The manual page tells the whole of it: man mosswick";
+#endif
 
 constexpr const char* kHelp =
     "Makes the last-callers bulletins of the board from its callers log.\n"
@@ -38,38 +48,43 @@ constexpr const char* kHelp =
     "does not take.\n"
     "  -h, --help  show this help and exit%s\n"
     "  --version   show the version and exit\n"
-    "The manual page tells the whole of it: man mosswick\n";
+    "%s\n";
 
 void writeStandardOutput(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
 }
 
-// Lines for the sysop end as the platform's text files do (CR LF on Windows, as the report
-// does there), so that a log file they are kept in is no mixture.
-void writeStandardError(std::string_view lines) {
+// Lines end as the platform's text files do (CR LF on Windows, as the report does there), so
+// that a log file they are kept in is no mixture; the streams write bytes as they are.
+std::string platformLines(std::string_view lines) {
 #ifdef _WIN32
   std::string ended;
   for (const char c : lines) {
     if (c == '\n') ended += '\r';
     ended += c;
   }
-  lines = ended;
+  return ended;
+#else
+  return std::string(lines);
 #endif
-  std::fwrite(lines.data(), 1, lines.size(), stderr);
+}
+
+// Each line for the sysop reaches standard error as it is made, a file there too.
+void writeStandardError(std::string_view lines) {
+  const std::string ended = platformLines(lines);
+  std::fwrite(ended.data(), 1, ended.size(), stderr);
+  std::fflush(stderr);
+}
+
+void writeLines(std::string_view lines) {
+  writeStandardOutput(platformLines(lines));
 }
 
 void writeTerminal(std::string_view bytes) {
   mosswick::SignalCleanup::terminalInUse();
   mosswick::writeScreenBytes(bytes);
 }
-
-// The help's names: -h as every tool takes it, and /? as Windows' own tools do.
-#ifdef _WIN32
-constexpr const char* kAlsoHelp = " (also /?)";
-#else
-constexpr const char* kAlsoHelp = "";
-#endif
 
 // Why the status screen does not fit the terminal, or nothing: on a smaller one it would wrap
 // and scroll, and the timing report would land on other rows, so the run goes on as with its
@@ -127,20 +142,22 @@ constexpr mosswick::ScanRoad kScanRoad = mosswick::ScanRoad::kQuick;
 }  // namespace
 
 int main(int argc, char** argv) {
+  const mosswick::StandardStreams streams;
   if (const std::string refused = refusal(argc, argv); !refused.empty()) {
     writeStandardError("mosswick: " + refused + "\n" + kUsage + "Try 'mosswick --help'.\n");
     return kRefusedArguments;
   }
   if (argc == 2 && isHelp(argv[1])) {
-    std::printf("%s", kUsage);
-    std::printf(kHelp, kUnmappedDriveC, kAlsoHelp);
+    std::string help(2048, '\0');
+    help.resize(static_cast<size_t>(
+        std::snprintf(help.data(), help.size(), kHelp, kUnmappedDriveC, kAlsoHelp, kWholeOfIt)));
+    writeLines(kUsage + help);
     return 0;
   }
   if (argc == 2) {
-    std::printf("mosswick %s\n", mosswick::kVersionText.data());
+    writeLines("mosswick " + std::string(mosswick::kVersionText) + " (" MOSSWICK_BUILD_TEXT ")\n");
     return 0;
   }
-  const mosswick::StandardStreams streams;
   const mosswick::EnvironmentLookup environment = mosswick::processEnvironment();
   mosswick::HostFileSystem fileSystem(environment);
   mosswick::SystemClock clock;

@@ -133,8 +133,10 @@ bool heldByAnotherProgram(const std::wstring& path) {
 }
 
 // Moves a file over another, waiting a moment for a program that holds the other; raises the
-// refusal (error 70 for a file still held).
-bool move(const std::wstring& from, const std::wstring& to, bool missingIsNothing) {
+// refusal (error 70 for a file still held), naming the one held: the file the line is of, or
+// the other one, `toNamed`, where that is held.
+bool move(const std::wstring& from, const std::wstring& to, bool missingIsNothing,
+          const std::string& toNamed = "the file") {
   for (int attempt = 1;; ++attempt) {
     {
       const Turn turn;
@@ -150,7 +152,9 @@ bool move(const std::wstring& from, const std::wstring& to, bool missingIsNothin
       const bool heldStill =
           isHeldRefusal(refusal) || heldByAnotherProgram(to) || heldByAnotherProgram(from);
       if (heldStill) {
-        raiseError(kPermissionDenied, Operation::kClose, "another program holds the file");
+        const bool theOther = heldByAnotherProgram(to) && !heldByAnotherProgram(from);
+        raiseError(kPermissionDenied, Operation::kClose,
+                   "another program holds " + (theOther ? toNamed : std::string("the file")));
       }
       raiseSystemError(numberedErrorOf(refusal, kPathFileAccessError), Operation::kClose, refusal);
     }
@@ -257,7 +261,7 @@ bool ReplacementFile::commitInPlaceOf(const FileAsRead& read) {
     return false;
   }
   if (!keptAs_.empty() && !read.identity.empty()) {
-    move(wideText(target_), wideText(keptAs_), true);
+    move(wideText(target_), wideText(keptAs_), true, "its backup " + keptAs_);
   }
   move(wideText(temporary_), wideText(target_), false);
   committed_ = true;
@@ -269,7 +273,7 @@ void ReplacementFile::commit() {
   finishWriting();
   // The replaced file goes aside only now that its replacement is whole on the disk.
   if (!keptAs_.empty() && holdsSomething(target_)) {
-    move(wideText(target_), wideText(keptAs_), true);
+    move(wideText(target_), wideText(keptAs_), true, "its backup " + keptAs_);
   }
   move(wideText(temporary_), wideText(target_), false);
   committed_ = true;
