@@ -99,7 +99,7 @@ TEST_F(ProgramInTerminalTest, NoticesComeBelowTheTimingReport) {
   const auto rows = paneCells(session.capture());
   std::string line;
   for (const auto& cell : rows[18]) line += cell.glyph;
-  EXPECT_EQ(line.rfind("mosswick: C:\\SF\\WORK\\CALLERS.LOG: not found; the bulletins", 0), 0u)
+  EXPECT_EQ(line.rfind("mosswick: C:\\SF\\WORK\\CALLERS.LOG (" + drive.path().string(), 0), 0u)
       << line;
   EXPECT_EQ(rows[17][5].glyph, "T");
 }
@@ -112,13 +112,14 @@ TEST_F(ProgramInTerminalTest, NoticesReachTheTerminalWhenTheOutputIsRedirected) 
   session.type("PS1='$ '; MOSSWICK_DRIVE_C='" + drive.path().string() +
                "' '" MOSSWICK_BINARY "' >/dev/null; echo status=$?");
   ASSERT_TRUE(session.waitFor("status=0"));
-  EXPECT_NE(session.capture().find("mosswick: C:\\SF\\WORK\\CALLERS.LOG: not found"),
+  EXPECT_NE(session.capture().find("mosswick: C:\\SF\\WORK\\CALLERS.LOG (" + drive.path().string()),
             std::string::npos);
 }
 
 TEST_F(ProgramInTerminalTest, AFatalReportAppearsBelowTheDrawnStatusScreen) {
   if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
   std::filesystem::remove(display());
   TmuxSession session("bash --norc --noprofile");
   runInTerminal(session);

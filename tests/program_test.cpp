@@ -49,14 +49,17 @@ TEST_F(ProgramTest, ALogThatCannotBeReadIsNoticedOnStandardError) {
   writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
   const auto result = runProgramOn(drive.path(), "2>&1");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.output,
-            "mosswick: C:\\SF\\WORK\\CALLERS.LOG: not found; the bulletins show no visits\n");
+  EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\CALLERS.LOG (" +
+                               (work() / "CALLERS.LOG").string() +
+                               "): not found; the bulletins show no visits\n");
   EXPECT_NE(plain().find("No Record"), std::string::npos);
 }
 
 // Settings that give way to the defaults are never replaced in silence: the line says why, and
 // where the old file went.
 TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
+  const std::string cfg =
+      "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + (work() / "MOSSWICK.CFG").string() + ")";
   const std::string kept =
       "; the default settings replaced it, and the old file is "
       "C:\\SF\\WORK\\MOSSWICK.BAK\n";
@@ -66,24 +69,24 @@ TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
     std::string notice;
   } cases[] = {
       {"missing", std::nullopt,
-       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG was not found; it was made with the default "
-       "settings\n"},
-      {"empty", "",
-       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG is empty; it was made with the default settings\n"},
+       cfg + " was not found; it was made with the default "
+             "settings\n"},
+      {"empty", "", cfg + " is empty; it was made with the default settings\n"},
       {"an end-of-file mark alone", "\x1a",
-       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG is empty; it was made with the default settings\n"},
+       cfg + " is empty; it was made with the default settings\n"},
       {"blanks, line ends and NULs", std::string(" \t\r\n\0\0", 6),
-       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG is empty; it was made with the default settings\n"},
+       cfg + " is empty; it was made with the default settings\n"},
       {"three lines", crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY"}),
-       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG holds 3 of its 7 values" + kept},
+       cfg + " holds 3 of its 7 values" + kept},
       {"lines ended by LF",
        "My Board\nC:\\SF\\WORK\nC:\\SF\\DISPLAY\n9600\nBULLET1.BBS\nBULLET1.CLR\n0\n",
-       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG holds 1 of its 7 values (its lines end in LF "
-       "only, not CR LF)" +
+       cfg +
+           " holds 1 of its 7 values (its lines end in LF "
+           "only, not CR LF)" +
            kept},
       {"a speed out of range",
        crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", "1E+99", "A", "B", "0"}),
-       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG: value 4 is a number out of range" + kept},
+       cfg + ": value 4 is a number out of range" + kept},
   };
   // The backup keeps the file the defaults replaced when it holds a byte; an older backup, the
   // last copy of real settings when a crashed editor left an empty file, stays otherwise.

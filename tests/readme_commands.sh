@@ -36,9 +36,22 @@ readme_run 'cp -r /usr/share/doc/mosswick/examples/drive_c /tmp/example && MOSSW
 test -f /tmp/example/SF/DISPLAY/BULLET1.BBS || fail "the installed example made no bulletin"
 readme_run 'tests/package_test.sh build' >/dev/null
 mkdir -p /srv/bbs && cp -r examples/drive_c /srv/bbs/
-readme_run 'MOSSWICK_DRIVE_C=/srv/bbs/drive_c /usr/bin/mosswick >>/var/log/mosswick.log 2>&1'
+# The crontab line, as cron's shell runs it, for root and for a user that owns the board.
+cron_line='{ date; MOSSWICK_DRIVE_C=/srv/bbs/drive_c /usr/bin/mosswick; } >>"$HOME/mosswick.log" 2>&1'
+grep -qF -- "*/10 * * * * $cron_line" <<<"$readme" || fail "the README has no crontab line"
+cron_home=$(mktemp -d)
+HOME="$cron_home" sh -c "$cron_line" </dev/null || fail "the crontab line failed as root"
 test -f /srv/bbs/drive_c/SF/DISPLAY/BULLET1.BBS || fail "the cron line made no bulletin"
-grep -q 'MOSSWICK.CFG was not found' /var/log/mosswick.log || fail "the cron line logged nothing"
+grep -q 'MOSSWICK.CFG (/srv/bbs/drive_c/SF/WORK/MOSSWICK.CFG) was not found' "$cron_home/mosswick.log" ||
+  fail "the cron line logged nothing"
+head -1 "$cron_home/mosswick.log" | grep -qE '[0-9]{2}:[0-9]{2}:[0-9]{2}' || fail "no date in the log"
+if id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
+  chown -R nobody /srv/bbs/drive_c "$cron_home"
+  HOME="$cron_home" setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c "$cron_line" </dev/null ||
+    fail "the crontab line failed as the board's user"
+  test "$(grep -c '^[A-Z][a-z][a-z] ' "$cron_home/mosswick.log")" -ge 2 || fail "the user's run logged no date"
+fi
+rm -rf "$cron_home"
 
 # The fuzz recipe, with a short run of its fuzzer.
 readme_run 'CXX=clang++ cmake -S . -B build-fuzz -DMOSSWICK_FUZZ=ON -DMOSSWICK_TESTS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all"' >/dev/null

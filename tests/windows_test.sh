@@ -47,7 +47,7 @@ done
 # A missing callers log: the run goes on with ten empty rows and says why on standard error.
 rm "$native/SF/WORK/CALLERS.LOG"
 run >"$scratch/out" 2>"$scratch/err" || fail "run without a log ended with status $?"
-grep -q 'mosswick: C:\\SF\\WORK\\CALLERS.LOG: not found; the bulletins show no visits' \
+grep -q 'mosswick: C:\\SF\\WORK\\CALLERS.LOG (C:\\SF\\WORK\\CALLERS.LOG): not found; the bulletins show no visits' \
   "$scratch/err" || fail "no notice for the missing log: $(cat "$scratch/err")"
 
 # A read-only bulletin may not be replaced: error 75, the file as it was.

@@ -74,6 +74,9 @@ class FileSystem {
   std::unique_ptr<OutputFile> openOutput(std::string_view dosPath) {
     return openOutput(dosPath, {});
   }
+  // The host's name of the file at a DOS path, for the lines that tell the sysop of it; empty
+  // where the host has no other name for it, or the path leads nowhere.
+  virtual std::string hostPathOf(std::string_view /*dosPath*/) { return ""; }
 };
 
 }  // namespace mosswick

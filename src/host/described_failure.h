@@ -25,7 +25,8 @@ auto describingFailures(std::string_view dosPath, const std::string& hostPath, S
   try {
     return step();
   } catch (const NumberedError& error) {
-    raiseAgain(error, describedFailure(error, dosPath, hostPath));
+    raiseAgain(error, describedFailure(error, dosPath, hostPath),
+               error.hostPath().empty() ? hostPath : error.hostPath());
   } catch (const RunRefusal& refusal) {
     refuseAgain(refusal, describedFailure(refusal.error(), dosPath, hostPath));
   }

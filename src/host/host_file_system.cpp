@@ -78,6 +78,14 @@ std::unique_ptr<InputFile> HostFileSystem::openInput(std::string_view dosPath) {
   return std::make_unique<DescribedInputFile>(std::move(file), dosPath, std::move(path));
 }
 
+std::string HostFileSystem::hostPathOf(std::string_view dosPath) {
+  try {
+    return hostPath(dosPath, environment_, Operation::kOpenInput);
+  } catch (const NumberedError&) {
+    return "";
+  }
+}
+
 std::unique_ptr<OutputFile> HostFileSystem::openOutput(std::string_view dosPath,
                                                        std::string_view keepReplacedAs) {
   refuseTheLockFileName(dosPath);

@@ -17,6 +17,7 @@ class HostFileSystem : public FileSystem {
   using FileSystem::openOutput;
   std::unique_ptr<OutputFile> openOutput(std::string_view dosPath,
                                          std::string_view keepReplacedAs) override;
+  std::string hostPathOf(std::string_view dosPath) override;
 
  private:
   EnvironmentLookup environment_;

@@ -72,11 +72,11 @@ class RunSequence {
       if (createDefaultConfig(platform_.fileSystem, read, shape)) {
         notice(replacedConfigNotice(error, shape));
         if (!shape.empty && error.code() != kFileNotFound) {
-          settingsReplaced_ = std::string("the default settings replaced ") + kConfigPath +
+          settingsReplaced_ = "the default settings replaced " + configShown() +
                               ", and the old file is " + kConfigBackupPath;
         }
       } else {
-        notice(std::string(kConfigPath) +
+        notice(configShown() +
                " was saved while the run made the default settings in its place; the run left "
                "the new file as it is and read it");
       }
@@ -85,8 +85,15 @@ class RunSequence {
   }
 
   // Why the sysop's settings gave way to the defaults, and where the old file went.
-  static std::string replacedConfigNotice(const NumberedError& error, const ConfigShape& shape) {
-    const std::string path = kConfigPath;
+  // The configuration file as the sysop knows it: its DOS path and, where the host has one, the
+  // host's name for it, which tells where a mistyped drive mapping led.
+  std::string configShown() {
+    const std::string host = platform_.fileSystem.hostPathOf(kConfigPath);
+    return std::string(kConfigPath) + (host.empty() ? "" : " (" + host + ")");
+  }
+
+  std::string replacedConfigNotice(const NumberedError& error, const ConfigShape& shape) {
+    const std::string path = configShown();
     const std::string kept =
         std::string("; the default settings replaced it, and the old file is ") + kConfigBackupPath;
     switch (error.code()) {
@@ -170,7 +177,7 @@ class RunSequence {
     // A configuration the sysop saved while the run went on is the sysop's, not the run's to
     // overwrite with the settings it read before; one gone meanwhile is written back.
     if (!configRewrite_->commitInPlaceOf(configAsRead_)) {
-      notice(std::string(kConfigPath) +
+      notice(configShown() +
              " changed while the run went on; it was left as it is, without the new resume "
              "number");
     }

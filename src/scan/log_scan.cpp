@@ -39,9 +39,10 @@ std::string unreadableReason(int code) {
 // is missing or on a drive without a mapping says where it was looked for and what to set.
 std::string unreadableNotice(const Text& logPath, const NumberedError& error) {
   const bool where = error.code() == kPathNotFound || error.code() == kDeviceUnavailable;
+  const std::string host = error.hostPath().empty() ? "" : " (" + error.hostPath() + ")";
   const std::string why = where && !error.detail().empty()
                               ? error.detail()
-                              : std::string(logPath) + ": " + unreadableReason(error.code());
+                              : std::string(logPath) + host + ": " + unreadableReason(error.code());
   return why + "; the bulletins show no visits";
 }
 
