@@ -157,8 +157,54 @@ TEST_F(RunAsRootTest, AWritableFileInAFolderItsUserMayNotWriteNamesTheFolder) {
   EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" +
                                (work() / "MOSSWICK.CFG").string() +
                                "): its folder may not be written, where the new file is made "
-                               "(permission denied)\n");
+                               "(permission denied); a run as root acts as user " +
+                               std::to_string(kBoardUser) + ", the board's owner\n");
   EXPECT_EQ(config(), valuesFile("0"));
+}
+
+// A forgotten drive mapping (drive C: the emulator's default folder, which is not there) ends
+// with the same status and line whether root or a user runs it.
+TEST_F(RunAsRootTest, AForgottenDriveMappingEndsAlikeForRootAndForAUser) {
+  const TemporaryDirectory bin;
+  const std::filesystem::path program = bin.path() / "mosswick";
+  std::filesystem::copy_file(MOSSWICK_BINARY, program);
+  ASSERT_EQ(::chmod(bin.path().c_str(), 0755), 0);
+  const auto runAs = [&](const std::string& user) {
+    const std::string command = "cd / && env -u MOSSWICK_DRIVE_C HOME=" + rootsOwn.path().string() +
+                                "/nobody " + user + " '" + program.string() +
+                                "' </dev/null 2>&1 >/dev/null; echo status=$?";
+    testing::ProgramResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    char block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof block, pipe)) > 0;) {
+      result.output.append(block, got);
+    }
+    ::pclose(pipe);
+    return result.output;
+  };
+  const std::string asRoot = runAs("");
+  EXPECT_NE(asRoot.find("status=76"), std::string::npos) << asRoot;
+  EXPECT_NE(asRoot.find("set MOSSWICK_DRIVE_C"), std::string::npos) << asRoot;
+  if (::system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "no setpriv";
+  EXPECT_EQ(runAs("setpriv --reuid=" + std::to_string(kBoardUser) +
+                  " --regid=" + std::to_string(kBoardGroup) + " --clear-groups"),
+            asRoot);
+}
+
+// A bulletin its owner made read-only is refused with the remedy: the line says so, with the
+// mode, and how to let the run write it; the bulletin is left as it is.
+TEST_F(RunAsRootTest, AReadOnlyBulletinIsNamedWithItsRemedy) {
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  writeFile(display() / "BULLET1.BBS", "kept");
+  giveDriveToTheBoard();
+  ASSERT_EQ(::chmod((display() / "BULLET1.BBS").c_str(), 0444), 0);
+  const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 75);
+  EXPECT_EQ(result.output, "mosswick: C:\\SF\\DISPLAY\\BULLET1.BBS (" +
+                               (display() / "BULLET1.BBS").string() +
+                               "): it is read-only (mode 0444); chmod u+w it\n");
+  EXPECT_EQ(readFile(display() / "BULLET1.BBS"), "kept");
 }
 
 TEST_F(RunAsRootTest, TheRightsOfAUserTheSystemKnowsAreTakenWithTheUsersGroup) {

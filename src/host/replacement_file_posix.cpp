@@ -9,9 +9,12 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "base/error.h"
 #include "host/file_identity.h"
@@ -19,6 +22,7 @@
 #include "host/replacement_file.h"
 #include "host/rewrite_settling.h"
 #include "host/system_cause.h"
+#include "host/walk_rights.h"
 
 namespace mosswick {
 namespace {
@@ -72,6 +76,13 @@ int writeError(int osError) {
   }
 }
 
+// For a line of a refusal: the user a run as root acts as, who was refused.
+std::string actsAs() {
+  const std::optional<uid_t> user = WalkRights::userTaken();
+  if (!user) return "";
+  return "; a run as root acts as user " + userName(*user) + ", the board's owner";
+}
+
 int noteUnfinished(int folder, const std::string& name) {
   if (name.size() >= kPathBytes) return -1;
   for (int i = 0; i < kSlots; ++i) {
@@ -112,6 +123,18 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
+// Why the run may not write a file, with the remedy where one is known: a file of its own user
+// without the owner's write bit is read-only; for a run as root that took the board user's
+// rights, that user is the one refused.
+std::string whyNotWritable(const struct stat& file, int refusal) {
+  if (file.st_uid == ::geteuid() && (file.st_mode & S_IWUSR) == 0) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.st_mode & 07777));
+    return std::string("it is read-only (mode ") + mode + "); chmod u+w it";
+  }
+  return systemCause(osError(refusal)) + actsAs();
+}
+
 // Refuses a target that may not be replaced: anything but a regular file or a symbolic link,
 // and a regular file that may not be written. Gives whether a regular file stands there.
 bool checkReplaceable(int folder, const std::string& name, struct stat& info) {
@@ -124,8 +147,9 @@ bool checkReplaceable(int folder, const std::string& name, struct stat& info) {
   }
   if (::faccessat(folder, name.c_str(), W_OK, 0) != 0) {
     const int refusal = errno;
-    raiseSystemError(refusal == EROFS ? kPermissionDenied : kPathFileAccessError,
-                     Operation::kOpenOutput, osError(refusal));
+    if (refusal == EROFS)
+      raiseSystemError(kPermissionDenied, Operation::kOpenOutput, osError(refusal));
+    raiseError(kPathFileAccessError, Operation::kOpenOutput, whyNotWritable(info, refusal));
   }
   return true;
 }
@@ -239,7 +263,7 @@ void ReplacementFile::make() {
     if (made == EACCES || made == EPERM) {
       raiseError(createError(made), Operation::kOpenOutput,
                  "its folder may not be written, where the new file is made (" +
-                     systemCause(osError(made)) + ")");
+                     systemCause(osError(made)) + ")" + actsAs());
     }
     raiseSystemError(createError(made), Operation::kOpenOutput, osError(made));
   }

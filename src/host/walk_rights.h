@@ -69,6 +69,9 @@ class WalkRights {
   static bool othersMayWrite(const struct stat& folder);
   // A run that entered no board, because its work folder was not there: 8.
   static void enteredNoBoard();
+  // The user whose identity a run started as root took, for the lines that say with whose
+  // rights a file was refused; nothing for a run that took none.
+  static std::optional<uid_t> userTaken();
 
   // Whether the walk goes on with root's rights.
   bool isRoot() const { return mode_ != Mode::kOwnRights; }

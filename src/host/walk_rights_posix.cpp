@@ -21,6 +21,8 @@ constexpr const char* kStopped = "; the run stopped there";
 
 // Set once, by the board entry of a run that found no work folder: 8.
 bool noBoardEntered = false;
+// Set once, where the run took a user's identity: 4.
+std::optional<uid_t> takenByThisRun;
 
 bool othersMayChangeItsNames(const struct stat& folder) {
   return S_ISDIR(folder.st_mode) && (folder.st_mode & kGroupOrOthersWrite) != 0 &&
@@ -106,6 +108,7 @@ void WalkRights::meet(const struct stat& met, const std::string& where) {
            rule + where + " belongs to user " + std::to_string(met.st_uid) + kStopped);
   }
   takeIdentity(met, where);
+  takenByThisRun = met.st_uid;
   mode_ = Mode::kOwnRights;
   takenUser_ = met.st_uid;
   takenAt_ = where;
@@ -160,6 +163,10 @@ bool WalkRights::othersMayWrite(const struct stat& folder) {
 
 void WalkRights::enteredNoBoard() {
   noBoardEntered = true;
+}
+
+std::optional<uid_t> WalkRights::userTaken() {
+  return takenByThisRun;
 }
 
 std::string userName(uid_t user) {
