@@ -44,6 +44,25 @@ for file in SF/DISPLAY/BULLET1.BBS SF/DISPLAY/BULLET1.CLR SF/WORK/MOSSWICK.CFG; 
   cmp "$scratch/by-linux/$file" "$native/$file" || fail "native run: $file"
 done
 
+# A run that finds the board's lock held says so at once, in a file too, while it waits; it runs
+# when the lock is let go. A console's redirection holds the lock file meanwhile.
+lock_file="$scratch/mapped/SF/WORK/MOSSWICK.LCK"
+rm -f "$lock_file"
+(sleep 10) | wine cmd /c "more > $(windows_path "$lock_file")" >/dev/null 2>&1 &
+holder=$!
+for _ in $(seq 1 100); do test -e "$lock_file" && break; sleep 0.1; done
+MOSSWICK_DRIVE_C=$(windows_path "$scratch/mapped") run >/dev/null 2>"$scratch/err" &
+waiting=$!
+told=no
+for _ in $(seq 1 80); do
+  if grep -q 'this run waits for its turn' "$scratch/err"; then told=yes; break; fi
+  sleep 0.1
+done
+kill -0 "$waiting" 2>/dev/null || fail "the run did not wait for the held lock"
+test "$told" = yes || fail "no line while the run waits: $(cat "$scratch/err")"
+wait "$waiting" || fail "the run that waited ended with status $?"
+wait "$holder" || true
+
 # A missing callers log: the run goes on with ten empty rows and says why on standard error.
 rm "$native/SF/WORK/CALLERS.LOG"
 run >"$scratch/out" 2>"$scratch/err" || fail "run without a log ended with status $?"
