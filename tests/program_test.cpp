@@ -62,7 +62,8 @@ TEST_F(ProgramTest, ASettingsFileReplacedByTheDefaultsIsNoticed) {
       "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + (work() / "MOSSWICK.CFG").string() + ")";
   const std::string kept =
       "; the default settings replaced it, and the old file is "
-      "C:\\SF\\WORK\\MOSSWICK.BAK\n";
+      "C:\\SF\\WORK\\MOSSWICK.BAK (" +
+      (work() / "MOSSWICK.BAK").string() + ")\n";
   const struct {
     const char* name;
     std::optional<std::string> file;
@@ -140,6 +141,17 @@ TEST_F(ProgramTest, EveryFatalErrorNamesItsFileAndCause) {
   EXPECT_EQ(result.status, 76);
   EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" + missing +
                                "/SF/WORK/MOSSWICK.CFG): " + why + "\n");
+}
+
+// An empty drive setting names no folder: error 68 with the variable to set, not the current
+// directory taken for the drive, whatever it holds.
+TEST_F(ProgramTest, AnEmptyDriveSettingIsRefusedWithTheVariableToSet) {
+  const auto result = runProgramOn("", "2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 68);
+  EXPECT_NE(result.output.find("MOSSWICK_DRIVE_C is empty; set it to the folder of the board's "
+                               "drive C:"),
+            std::string::npos)
+      << result.output;
 }
 
 // A bulletin whose name is empty, or ends in "\\", names a folder, not a file: the run ends at the

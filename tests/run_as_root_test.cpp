@@ -156,9 +156,8 @@ TEST_F(RunAsRootTest, AWritableFileInAFolderItsUserMayNotWriteNamesTheFolder) {
   EXPECT_EQ(result.status, 75);
   EXPECT_EQ(result.output, "mosswick: C:\\SF\\WORK\\MOSSWICK.CFG (" +
                                (work() / "MOSSWICK.CFG").string() +
-                               "): its folder may not be written, where the new file is made "
-                               "(permission denied); a run as root acts as user " +
-                               std::to_string(kBoardUser) + ", the board's owner\n");
+                               "): its folder may not be written, where the new file is made: it "
+                               "is read-only (mode 0555); chmod u+w it\n");
   EXPECT_EQ(config(), valuesFile("0"));
 }
 
@@ -189,6 +188,25 @@ TEST_F(RunAsRootTest, AForgottenDriveMappingEndsAlikeForRootAndForAUser) {
   EXPECT_EQ(runAs("setpriv --reuid=" + std::to_string(kBoardUser) +
                   " --regid=" + std::to_string(kBoardGroup) + " --clear-groups"),
             asRoot);
+}
+
+// A file the board's user may not write, in a board that root runs as that user, is refused with
+// the remedy: another user's display folder wants to be the board user's; the bulletin is left
+// as it is.
+TEST_F(RunAsRootTest, AFolderOfAnotherUsersInTheBoardIsNamedWithItsRemedy) {
+  writeFile(work() / "MOSSWICK.CFG", valuesFile("0"));
+  writeFile(work() / "CALLERS.LOG", LogBuilder().opening().visit(1, "ALICE").bytes());
+  giveDriveToTheBoard();
+  ASSERT_EQ(::chown(display().c_str(), 0, 0), 0);
+  const auto result = runProgramOn(drive.path(), "2>&1 >/dev/null");
+  EXPECT_EQ(result.status, 75);
+  EXPECT_EQ(result.output, "mosswick: C:\\SF\\DISPLAY\\BULLET1.BBS (" +
+                               (display() / "BULLET1.BBS").string() +
+                               "): its folder may not be written, where the new file is made: "
+                               "permission denied; it is user root's, and a run as root acts as "
+                               "user " +
+                               std::to_string(kBoardUser) + ", the board's owner: chown " +
+                               std::to_string(kBoardUser) + " it\n");
 }
 
 // A bulletin its owner made read-only is refused with the remedy: the line says so, with the

@@ -44,6 +44,14 @@ inline std::string driveVariable(char letter) {
   return std::string("MOSSWICK_DRIVE_") + upperAscii(letter);
 }
 
+// An empty setting of a drive's folder names no folder: taken as a relative path it would be
+// the current directory, whatever that holds.
+[[noreturn]] inline void refuseEmptyMapping(char drive, Operation operation) {
+  raiseError(
+      kDeviceUnavailable, operation,
+      driveVariable(drive) + " is empty; set it to the folder of the board's drive " + drive + ":");
+}
+
 // Where a DOS path leads: the folder its last name is in, and that name as the host has it;
 // the name is empty when the path ends at a folder ("C:\\", "C:\\SF\\..", "C:\\SF\\").
 template <class Place>

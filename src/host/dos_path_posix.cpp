@@ -8,7 +8,10 @@ namespace {
 // The host directory that stands for a drive letter.
 std::string driveRoot(char letter, const EnvironmentLookup& environment, Operation operation) {
   const char drive = upperAscii(letter);
-  if (auto mapped = environment(driveVariable(drive))) return *mapped;
+  if (auto mapped = environment(driveVariable(drive))) {
+    if (mapped->empty()) refuseEmptyMapping(drive, operation);
+    return *mapped;
+  }
   if (drive == 'C') {
     if (auto home = environment("HOME")) return *home + "/.dosemu/drive_c";
   }

@@ -17,9 +17,12 @@ bool isDirectory(const std::string& path) {
 }
 
 // The folder that stands for a drive letter: the mapped one, else the drive itself.
-std::string driveRoot(char letter, const EnvironmentLookup& environment) {
+std::string driveRoot(char letter, const EnvironmentLookup& environment, Operation operation) {
   const char drive = upperAscii(letter);
-  if (auto mapped = environment(driveVariable(drive))) return *mapped;
+  if (auto mapped = environment(driveVariable(drive))) {
+    if (mapped->empty()) refuseEmptyMapping(drive, operation);
+    return *mapped;
+  }
   return std::string(1, drive) + ":\\";
 }
 
@@ -53,9 +56,10 @@ std::string withLongPrefix(const std::string& path) {
 // as written, and a folder is its path.
 struct FolderPathWalker {
   const EnvironmentLookup& environment;
+  Operation operation;
 
   std::string rootOf(char letter) const {
-    return letter == 0 ? std::string(".") : driveRoot(letter, environment);
+    return letter == 0 ? std::string(".") : driveRoot(letter, environment, operation);
   }
   static std::optional<std::string> openRoot(const std::string& root) { return folderAt(root); }
   static std::optional<std::string> enter(const std::string& folder, std::string_view name) {
@@ -84,7 +88,7 @@ struct FolderPathWalker {
 
 std::string hostPath(std::string_view dosPath, const EnvironmentLookup& environment,
                      Operation operation) {
-  FolderPathWalker walker{environment};
+  FolderPathWalker walker{environment, operation};
   const DosPlace<std::string> place = walkDosPath(dosPath, walker, operation);
   return withLongPrefix(place.name.empty() ? place.folder : child(place.folder, place.name));
 }

@@ -123,14 +123,24 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// Why the run may not write a file, with the remedy where one is known: a file of its own user
-// without the owner's write bit is read-only; for a run as root that took the board user's
-// rights, that user is the one refused.
-std::string whyNotWritable(const struct stat& file, int refusal) {
-  if (file.st_uid == ::geteuid() && (file.st_mode & S_IWUSR) == 0) {
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(file.st_mode & 07777));
-    return std::string("it is read-only (mode ") + mode + "); chmod u+w it";
+std::string modeText(const struct stat& entry) {
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(entry.st_mode & 07777));
+  return mode;
+}
+
+// Why the run may not write a file or a folder, with the remedy where one is known: one of its
+// own user without the owner's write bit is read-only; one of another user's, where a run as
+// root took the board user's rights, wants to be that user's.
+std::string whyNotWritable(const struct stat& entry, int refusal) {
+  if (entry.st_uid == ::geteuid() && (entry.st_mode & S_IWUSR) == 0) {
+    return "it is read-only (mode " + modeText(entry) + "); chmod u+w it";
+  }
+  const std::optional<uid_t> user = WalkRights::userTaken();
+  if (user && entry.st_uid != *user) {
+    return systemCause(osError(refusal)) + "; it is user " + userName(entry.st_uid) +
+           "'s, and a run as root acts as user " + userName(*user) + ", the board's owner: chown " +
+           userName(*user) + " it";
   }
   return systemCause(osError(refusal)) + actsAs();
 }
@@ -261,9 +271,11 @@ void ReplacementFile::make() {
   if (fd_ < 0) {
     // The file, new or one that may be written, is made in its folder, which may not be.
     if (made == EACCES || made == EPERM) {
+      struct stat folder;
+      const std::string why = ::fstat(targetFolder_, &folder) == 0 ? whyNotWritable(folder, made)
+                                                                   : systemCause(osError(made));
       raiseError(createError(made), Operation::kOpenOutput,
-                 "its folder may not be written, where the new file is made (" +
-                     systemCause(osError(made)) + ")" + actsAs());
+                 "its folder may not be written, where the new file is made: " + why);
     }
     raiseSystemError(createError(made), Operation::kOpenOutput, osError(made));
   }

@@ -82,9 +82,9 @@ void checkReplaceable(const std::string& path) {
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return;
   if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0 ||
       (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    raiseError(
-        kPathFileAccessError, Operation::kOpenOutput,
-        (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? "the file is read-only" : "not a plain file");
+    raiseError(kPathFileAccessError, Operation::kOpenOutput,
+               (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? "the file is read-only; attrib -r it"
+                                                           : "not a plain file");
   }
 }
 

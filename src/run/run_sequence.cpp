@@ -73,7 +73,7 @@ class RunSequence {
         notice(replacedConfigNotice(error, shape));
         if (!shape.empty && error.code() != kFileNotFound) {
           settingsReplaced_ = "the default settings replaced " + configShown() +
-                              ", and the old file is " + kConfigBackupPath;
+                              ", and the old file is " + shown(kConfigBackupPath);
         }
       } else {
         notice(configShown() +
@@ -87,15 +87,16 @@ class RunSequence {
   // Why the sysop's settings gave way to the defaults, and where the old file went.
   // The configuration file as the sysop knows it: its DOS path and, where the host has one, the
   // host's name for it, which tells where a mistyped drive mapping led.
-  std::string configShown() {
-    const std::string host = platform_.fileSystem.hostPathOf(kConfigPath);
-    return std::string(kConfigPath) + (host.empty() ? "" : " (" + host + ")");
+  std::string shown(const char* dosPath) {
+    const std::string host = platform_.fileSystem.hostPathOf(dosPath);
+    return std::string(dosPath) + (host.empty() ? "" : " (" + host + ")");
   }
+  std::string configShown() { return shown(kConfigPath); }
 
   std::string replacedConfigNotice(const NumberedError& error, const ConfigShape& shape) {
     const std::string path = configShown();
     const std::string kept =
-        std::string("; the default settings replaced it, and the old file is ") + kConfigBackupPath;
+        "; the default settings replaced it, and the old file is " + shown(kConfigBackupPath);
     switch (error.code()) {
       case kFileNotFound:
         return path + " was not found; it was made with the default settings";
