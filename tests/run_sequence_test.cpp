@@ -149,21 +149,38 @@ TEST_F(RunSequenceTest, ReadsCreatesAndRewritesTheConfiguration) {
   }
 }
 
-// A value that the sysop quoted to keep its comma is written back in its quotes, so every later
-// run reads the same settings: without them the comma would split it and move the rest down.
-TEST_F(RunSequenceTest, AQuotedValueWithACommaReadsBackTheSameAfterEveryRewrite) {
-  const std::string settings = crlf({"\"Quillfen, 808\"", "C:\\SF\\WORK", "C:\\SF\\DISPLAY",
-                                     " 9600 ", "BULLET1.BBS", "BULLET1.CLR", " 13 "});
-  disk.setFile(kConfig, settings);
+// A value that only quotes hold (a comma, a line break, blanks at either end) is written back in
+// its quotes, so every later run reads the same settings and writes the bulletins where they
+// were: without them a comma would split it and move the rest down.
+TEST_F(RunSequenceTest, AQuotedValueReadsBackTheSameAfterEveryRewrite) {
+  const struct {
+    const char* name;
+    std::string settings;
+    std::string shown;
+    std::string colourPath;
+  } cases[] = {
+      {"a comma",
+       crlf({"\"Quillfen, 808\"", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 9600 ", "BULLET1.BBS",
+             "BULLET1.CLR", " 13 "}),
+       "Quillfen, 808", kColour},
+      {"a line break and blanks at both ends",
+       crlf({"\"Line1\r\nLine2\"", "C:\\SF\\WORK", "C:\\SF\\DISPLAY", " 9600 ", "BULLET1.BBS",
+             "\"  PADDED.CLR \"", " 13 "}),
+       "Line1", "C:\\SF\\DISPLAY\\  PADDED.CLR "},
+  };
   LogBuilder log;
   log.opening();
   for (long n = 1; n <= 12; ++n) log.visit(n, "CALLER " + std::to_string(n));
-  disk.setFile(kLog, log.bytes());
-  for (int run = 1; run <= 3; ++run) {
-    SCOPED_TRACE(run);
-    EXPECT_EQ(this->run(), 0);
-    EXPECT_EQ(disk.file(kConfig), settings);
-    EXPECT_NE(disk.file(kPlain).value_or("").find("Quillfen, 808"), std::string::npos);
+  for (const auto& c : cases) {
+    disk.setFile(kConfig, c.settings);
+    disk.setFile(kLog, log.bytes());
+    for (int run = 1; run <= 3; ++run) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", run " << run);
+      EXPECT_EQ(this->run(), 0);
+      EXPECT_EQ(disk.file(kConfig), c.settings);
+      EXPECT_NE(disk.file(kPlain).value_or("").find(c.shown), std::string::npos);
+      EXPECT_TRUE(disk.file(c.colourPath).has_value());
+    }
   }
 }
 
@@ -276,26 +293,6 @@ TEST_F(RunSequenceTest, ASettingsFileWithAnyOtherByteAnywhereIsKeptAsTheBackup) 
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(disk.file(kBackup), c.kept ? c.file : "older backup");
     EXPECT_EQ(disk.file(kConfig), valuesFile(" 1 "));
-  }
-}
-
-// A text value that a bare line would not give back (a line break or blanks at either end in
-// its quotes) is written back in its quotes, so every later run reads the same settings and
-// writes the bulletins where they were.
-TEST_F(RunSequenceTest, AValueThatOnlyQuotesHoldReadsBackTheSameThroughThreeRuns) {
-  const std::string settings = crlf({"\"Line1\r\nLine2\"", "C:\\SF\\WORK", "C:\\SF\\DISPLAY",
-                                     " 9600 ", "BULLET1.BBS", "\"  PADDED.CLR \"", " 13 "});
-  disk.setFile(kConfig, settings);
-  LogBuilder log;
-  log.opening();
-  for (long n = 1; n <= 12; ++n) log.visit(n, "CALLER " + std::to_string(n));
-  disk.setFile(kLog, log.bytes());
-  for (int run = 1; run <= 3; ++run) {
-    SCOPED_TRACE(run);
-    EXPECT_EQ(this->run(), 0);
-    EXPECT_EQ(disk.file(kConfig), settings);
-    EXPECT_TRUE(disk.file(kPlain).has_value());
-    EXPECT_TRUE(disk.file("C:\\SF\\DISPLAY\\  PADDED.CLR ").has_value());
   }
 }
 
