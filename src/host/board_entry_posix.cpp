@@ -16,10 +16,10 @@ std::string describedWorkFolder(const std::string& hostPath) {
 // A run as root that took a user's rights on the way acts for that user's board alone: another
 // user's work folder reached through that user's names would have the run act for the one with
 // the rights of the other.
-void refuseAnotherUsersBoard(const OpenFolder& work, const WalkRights& rights) {
+void refuseAnotherUsersBoard(const OpenFolder& work, uid_t user, const std::string& takenAt) {
   struct stat info;
-  if (::fstat(work.fd(), &info) == 0 && info.st_uid == *rights.takenUser()) return;
-  const std::string taken = userName(*rights.takenUser());
+  if (::fstat(work.fd(), &info) == 0 && info.st_uid == user) return;
+  const std::string taken = userName(user);
   const std::string owner = userName(info.st_uid);
   const std::string remedy =
       info.st_uid == 0
@@ -28,9 +28,9 @@ void refuseAnotherUsersBoard(const OpenFolder& work, const WalkRights& rights) {
                 taken + "'s folders, or give it to user " + taken + " (chown -R)"
           : "run it as user " + owner + ", from that user's crontab (crontab -u " + owner + " -e)";
   refuseTheRun(kPermissionDenied, Operation::kOpenInput,
-               describedWorkFolder(work.path()) + ": the way to the board passes " +
-                   rights.takenAt() + ", user " + taken + "'s, and the board is user " + owner +
-                   "'s: " + remedy + "; nothing was touched");
+               describedWorkFolder(work.path()) + ": the way to the board passes " + takenAt +
+                   ", user " + taken + "'s, and the board is user " + owner + "'s: " + remedy +
+                   "; nothing was touched");
 }
 
 }  // namespace
@@ -49,7 +49,9 @@ BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::millis
     WalkRights::enteredNoBoard();
     return;
   }
-  if (rights.takenUser()) refuseAnotherUsersBoard(*work, rights);
+  if (const std::optional<uid_t> user = WalkRights::userTaken()) {
+    refuseAnotherUsersBoard(*work, *user, rights.takenAt());
+  }
   describingFailures(kConfigDirectory, work->path(),
                      [&] { rights.actIn(work->fd(), work->reachedAs(), Operation::kOpenInput); });
   turn_.emplace(work->fd(), describedWorkFolder(work->path()), wait, waiting);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 #include "base/file_system.h"
 
 namespace mosswick {
+
+// A file's permission bits as the sysop writes them for chmod: "0644".
+std::string modeText(mode_t mode);
 
 // Which file a handle or a name is on the host (POSIX): its device and index there, the same
 // however it is reached and another for a file saved in its place.

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "host/file_identity.h"
@@ -40,6 +41,12 @@ bool heldByAWriter(int folder, const std::string& name) {
 }
 
 }  // namespace
+
+std::string modeText(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
 
 void waitWhileAWriterHoldsIt(int folder, const std::string& name) {
   constexpr auto kLook = std::chrono::milliseconds(50);

@@ -9,7 +9,6 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -123,18 +122,12 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-std::string modeText(const struct stat& entry) {
-  char mode[8];
-  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(entry.st_mode & 07777));
-  return mode;
-}
-
 // Why the run may not write a file or a folder, with the remedy where one is known: one of its
 // own user without the owner's write bit is read-only; one of another user's, where a run as
 // root took the board user's rights, wants to be that user's.
 std::string whyNotWritable(const struct stat& entry, int refusal) {
   if (entry.st_uid == ::geteuid() && (entry.st_mode & S_IWUSR) == 0) {
-    return "it is read-only (mode " + modeText(entry) + "); chmod u+w it";
+    return "it is read-only (mode " + modeText(entry.st_mode) + "); chmod u+w it";
   }
   const std::optional<uid_t> user = WalkRights::userTaken();
   if (user && entry.st_uid != *user) {

@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <thread>
 
 #include "base/error.h"
+#include "host/file_identity.h"
 #include "host/run_lock.h"
 #include "host/system_cause.h"
 
@@ -15,12 +15,6 @@ namespace mosswick {
 namespace {
 
 constexpr mode_t kOthersBits = 077;
-
-std::string modeText(mode_t mode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
-}
 
 // Why the lock file may not be the board's lock: anything but a regular file of the run's own
 // user that nobody else may open; empty when it may.

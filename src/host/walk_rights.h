@@ -75,8 +75,7 @@ class WalkRights {
 
   // Whether the walk goes on with root's rights.
   bool isRoot() const { return mode_ != Mode::kOwnRights; }
-  // The user whose identity the walk took, and where; nothing when it took none.
-  std::optional<uid_t> takenUser() const { return takenUser_; }
+  // Where the walk took the identity of userTaken(); empty where it took none.
   const std::string& takenAt() const { return takenAt_; }
 
  private:
@@ -84,7 +83,6 @@ class WalkRights {
   explicit WalkRights(Mode mode) : mode_(mode) {}
 
   Mode mode_;
-  std::optional<uid_t> takenUser_;
   std::string takenAt_;
 };
 

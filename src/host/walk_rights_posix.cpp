@@ -110,7 +110,6 @@ void WalkRights::meet(const struct stat& met, const std::string& where) {
   takeIdentity(met, where);
   takenByThisRun = met.st_uid;
   mode_ = Mode::kOwnRights;
-  takenUser_ = met.st_uid;
   takenAt_ = where;
 }
 
