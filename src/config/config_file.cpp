@@ -52,8 +52,8 @@ bool holdsOtherText(std::string_view text) {
 // What a number value read as, for a notice where it holds other text.
 std::optional<std::string> numberValueNote(const Text& text, int line, const char* meaning) {
   if (!holdsOtherText(text)) return std::nullopt;
-  return std::string(kConfigPath) + ": value " + std::to_string(line) + ", " + meaning +
-         ", reads \"" + std::string(text) + "\" as" + std::string(numberText(numericValue(text)));
+  return "value " + std::to_string(line) + ", " + meaning + ", reads \"" + std::string(text) +
+         "\" as" + std::string(numberText(numericValue(text)));
 }
 
 // Every value a settings file holds, read in turn as the run reads them (numbers as the text
@@ -145,8 +145,8 @@ std::optional<std::string> movedValuesNote(const std::string& bytes,
   if (!moved) return std::nullopt;
   const size_t i = *moved;
   const auto [line, text] = lineAt(bytes, values[i].start);
-  const std::string read = std::string(kConfigPath) + ": line " + std::to_string(line) + " `" +
-                           text + "` was read as " + shownValue(i, values[i].text);
+  const std::string read = "line " + std::to_string(line) + " `" + text + "` was read as " +
+                           shownValue(i, values[i].text);
   const std::string kept =
       "the rewrite keeps the file as it was as " + std::string(kConfigBackupPath) +
       "; put a value that holds a comma in double quotes, and a number alone on its line";
@@ -232,16 +232,16 @@ BulletinConfig readConfig(const std::string& bytes) {
   return config;
 }
 
-std::vector<std::string> configNotes(const std::string& bytes) {
+std::vector<std::string> configNotes(const std::string& bytes, const std::string& shownAs) {
   const std::vector<ValueRead> values = valuesOf(bytes);
   std::vector<std::string> notes;
   for (const size_t i : {size_t{3}, size_t{6}}) {
     if (i >= values.size()) continue;
     if (auto note = numberValueNote(values[i].text, static_cast<int>(i) + 1, kMeaning[i])) {
-      notes.push_back(*note);
+      notes.push_back(shownAs + ": " + *note);
     }
   }
-  if (auto note = movedValuesNote(bytes, values)) notes.push_back(*note);
+  if (auto note = movedValuesNote(bytes, values)) notes.push_back(shownAs + ": " + *note);
   return notes;
 }
 

@@ -29,8 +29,9 @@ BulletinConfig readConfig(const std::string& bytes);
 
 // Notes for the sysop on the values read: the number values (the speed, the resume number) that
 // hold text beyond a number, each saying what it read, and a line that held more than one value
-// (an unquoted comma), which moves every later value down a line. The values stay as read.
-std::vector<std::string> configNotes(const std::string& bytes);
+// (an unquoted comma), which moves every later value down a line. The values stay as read. Each
+// note begins with the file as `shownAs` names it.
+std::vector<std::string> configNotes(const std::string& bytes, const std::string& shownAs);
 
 // Whether a value line of the bytes held more than one value: then the sysop's file is kept as
 // the backup when the rewrite replaces it.

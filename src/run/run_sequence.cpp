@@ -117,7 +117,7 @@ class RunSequence {
 
   void takeConfig(const FileAsRead& read) {
     config_ = readConfig(read.bytes);
-    for (const std::string& note : configNotes(read.bytes)) notice(note);
+    for (const std::string& note : configNotes(read.bytes, configShown())) notice(note);
     configAsRead_ = read;
   }
 
