@@ -84,8 +84,7 @@ class RunSequence {
     }
   }
 
-  // Why the sysop's settings gave way to the defaults, and where the old file went.
-  // The configuration file as the sysop knows it: its DOS path and, where the host has one, the
+  // A file of the board as the sysop knows it: its DOS path and, where the host has one, the
   // host's name for it, which tells where a mistyped drive mapping led.
   std::string shown(const char* dosPath) {
     const std::string host = platform_.fileSystem.hostPathOf(dosPath);
@@ -93,6 +92,7 @@ class RunSequence {
   }
   std::string configShown() { return shown(kConfigPath); }
 
+  // Why the sysop's settings gave way to the defaults, and where the old file went.
   std::string replacedConfigNotice(const NumberedError& error, const ConfigShape& shape) {
     const std::string path = configShown();
     const std::string kept =
