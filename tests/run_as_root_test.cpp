@@ -791,10 +791,10 @@ TEST_F(RunAsRootTest, AWorkFolderItsOwnerCannotListStillTakesTurns) {
   EXPECT_NE(plain().find("ALICE"), std::string::npos);
 }
 
-// A run that waits for its turn already has the board user's rights: a work folder swapped
-// for another while it waits, whose settings lead into a folder of root's, leads it only where
-// that user may go (a folder it may not write: 75); a root-owned work folder in a folder of the
-// board's user is refused at once, before any wait.
+// A run that waits for its turn already has the board user's rights, and its turn is the locked
+// folder's: a work folder swapped for another while it waits (whose settings lead into a folder
+// of root's) is refused, nothing touched; a root-owned work folder in a folder of the board's
+// user is refused at once, before any wait.
 TEST_F(RunAsRootTest, AWorkFolderSwappedWhileTheRunWaitsForItsTurnGetsNothingOfRoots) {
   for (const bool rootsWork : {false, true}) {
     SCOPED_TRACE(rootsWork ? "root's work folder" : "the user's work folder");
@@ -808,8 +808,9 @@ TEST_F(RunAsRootTest, AWorkFolderSwappedWhileTheRunWaitsForItsTurnGetsNothingOfR
     const auto swapped = drive.path() / "SF/OTHER";
     std::filesystem::create_directory(swapped);
     std::filesystem::create_symlink(rootsOwn.path(), swapped / "evil");
-    writeFile(swapped / "MOSSWICK.CFG", crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\WORK\\evil",
-                                              "9600", "BULLET1.BBS", "BULLET1.CLR", "0"}));
+    const std::string swappedSettings = crlf({"My Board", "C:\\SF\\WORK", "C:\\SF\\WORK\\evil",
+                                              "9600", "BULLET1.BBS", "BULLET1.CLR", "0"});
+    writeFile(swapped / "MOSSWICK.CFG", swappedSettings);
     ASSERT_EQ(::lchown(swapped.c_str(), kBoardUser, kBoardGroup), 0);
     const auto rootsBefore = contentsOf(rootsOwn.path());
     testing::BoardLock held(work(), rootsWork ? 0 : kBoardUser, rootsWork ? 0 : kBoardGroup);
@@ -818,7 +819,8 @@ TEST_F(RunAsRootTest, AWorkFolderSwappedWhileTheRunWaitsForItsTurnGetsNothingOfR
     std::filesystem::rename(work(), drive.path() / "SF/GONE");
     std::filesystem::rename(swapped, work());
     held.release();
-    EXPECT_EQ(waitForProgram(program), rootsWork ? 70 : 75);
+    EXPECT_EQ(waitForProgram(program), 70);
+    EXPECT_EQ(config(), swappedSettings);
     EXPECT_EQ(contentsOf(rootsOwn.path()), rootsBefore);
     EXPECT_FALSE(std::filesystem::exists(display() / "BULLET1.BBS"));
   }

@@ -19,7 +19,8 @@ namespace mosswick {
 // whole way is root's alone keeps root, and its work folder must be root's alone to write.
 // Any other run walks with its own rights. A work folder that is not there is met where the
 // run's rules route it (76, as for every run); one that is there gets the board's lock, waiting
-// for its turn at most `wait` and telling `waiting` when it must.
+// for its turn at most `wait` and telling `waiting` when it must, and the run goes on only where
+// C:\SF\WORK still leads to the folder it locked (70 otherwise).
 class BoardEntry {
  public:
   explicit BoardEntry(const EnvironmentLookup& environment,

@@ -3,6 +3,7 @@
 #include "config/config_file.h"
 #include "host/board_entry.h"
 #include "host/described_failure.h"
+#include "host/file_identity.h"
 #include "host/walk_rights.h"
 
 namespace mosswick {
@@ -33,6 +34,26 @@ void refuseAnotherUsersBoard(const OpenFolder& work, uid_t user, const std::stri
                    "; nothing was touched");
 }
 
+// The turn is the locked folder's: a work folder that another took the place of meanwhile (while
+// the run waited, or between its opening and its lock) would have the run act in a folder whose
+// runs it does not take turns with.
+void refuseAnotherFolderThanTheLocked(const OpenFolder& locked,
+                                      const EnvironmentLookup& environment) {
+  WalkRights rights = WalkRights::ofThisProcess();
+  std::string now;
+  try {
+    now = identityOf(
+        openDosFolder(kConfigDirectory, environment, Operation::kOpenInput, rights).fd());
+  } catch (const NumberedError&) {
+    // Gone: no folder is the locked one.
+  }
+  if (now == identityOf(locked.fd())) return;
+  refuseTheRun(kPermissionDenied, Operation::kOpenInput,
+               describedWorkFolder(locked.path()) +
+                   ": another folder took the work folder's place while the run took its turn; "
+                   "nothing was touched");
+}
+
 }  // namespace
 
 BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::milliseconds wait,
@@ -55,6 +76,7 @@ BoardEntry::BoardEntry(const EnvironmentLookup& environment, std::chrono::millis
   describingFailures(kConfigDirectory, work->path(),
                      [&] { rights.actIn(work->fd(), work->reachedAs(), Operation::kOpenInput); });
   turn_.emplace(work->fd(), describedWorkFolder(work->path()), wait, waiting);
+  refuseAnotherFolderThanTheLocked(*work, environment);
 }
 
 }  // namespace mosswick
